@@ -1,5 +1,6 @@
 #include "catalogue/DocumentXml.h"
 
+#include "catalogue/RaisonsFrancaises.h"
 #include "import/Windows1252.h"
 
 #include <QFile>
@@ -90,11 +91,9 @@ void lireOctets(const QString &chemin, DocumentXml::Chargement &resultat,
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(chemin)) {
-            pugi::xml_parse_result absent;
-            absent.status = pugi::status_file_not_found;
-            resultat.raison = QString::fromUtf8(absent.description());
+            resultat.raison = u"fichier introuvable"_s;
         } else {
-            resultat.raison = fichier.errorString();
+            resultat.raison = RaisonsFrancaises::traduire(fichier.errorString());
         }
         return;
     }
@@ -114,7 +113,7 @@ void lireOctets(const QString &chemin, DocumentXml::Chargement &resultat,
         lus += n;
     }
     if (fichier.error() != QFileDevice::NoError) {
-        resultat.raison = fichier.errorString();
+        resultat.raison = RaisonsFrancaises::traduire(fichier.errorString());
         tampon.liberer();
         return;
     }
@@ -152,11 +151,56 @@ pugi::xml_parse_result analyser(pugi::xml_document &document, DocumentXml::Tampo
                                             : pugi::encoding_auto);
 }
 
-// `original`: the bytes as they were before the parse rewrote them.
-QString raisonAnalyse(const pugi::xml_parse_result &analyse, const DocumentXml::Tampon &original)
+// What the parser found, in French.
+QString explication(pugi::xml_parse_status statut)
 {
-    return u"%1 (ligne %2)"_s.arg(QString::fromUtf8(analyse.description()))
-        .arg(ligne(original.octets(), analyse.offset));
+    switch (statut) {
+    case pugi::status_ok:
+        return {};
+    case pugi::status_file_not_found:
+        return u"fichier introuvable"_s;
+    case pugi::status_io_error:
+        return u"erreur de lecture"_s;
+    case pugi::status_out_of_memory:
+        return u"mémoire insuffisante"_s;
+    case pugi::status_internal_error:
+        return u"erreur interne de l'analyseur XML"_s;
+    case pugi::status_unrecognized_tag:
+        return u"balise incompréhensible"_s;
+    case pugi::status_bad_pi:
+        return u"déclaration ou instruction de traitement mal formée"_s;
+    case pugi::status_bad_comment:
+        return u"commentaire mal formé"_s;
+    case pugi::status_bad_cdata:
+        return u"section CDATA mal formée"_s;
+    case pugi::status_bad_doctype:
+        return u"déclaration de type de document mal formée"_s;
+    case pugi::status_bad_pcdata:
+        return u"texte mal formé"_s;
+    case pugi::status_bad_start_element:
+        return u"balise ouvrante mal formée"_s;
+    case pugi::status_bad_attribute:
+        return u"attribut mal formé"_s;
+    case pugi::status_bad_end_element:
+        return u"balise fermante mal formée"_s;
+    case pugi::status_end_element_mismatch:
+        return u"balise fermante qui ne ferme pas la balise ouverte"_s;
+    case pugi::status_append_invalid_root:
+        return u"élément racine invalide"_s;
+    case pugi::status_no_document_element:
+        return u"aucun élément : ce n'est pas un fichier XML"_s;
+    }
+    return u"fichier XML mal formé"_s;
+}
+
+// `original`: the bytes as they were before the parse rewrote them.
+void expliquerAnalyse(const pugi::xml_parse_result &analyse, const DocumentXml::Tampon &original,
+                      DocumentXml::Chargement &resultat)
+{
+    resultat.ligne = ligne(original.octets(), analyse.offset);
+    resultat.raison =
+        u"ligne %1 : %2 (%3)"_s.arg(resultat.ligne)
+            .arg(explication(analyse.status), QString::fromUtf8(analyse.description()));
 }
 
 } // namespace
@@ -221,7 +265,7 @@ Chargement charger(const QString &chemin, pugi::xml_document &document, Tampon &
     Chargement relu;
     Tampon original;
     lireOctets(chemin, relu, original);
-    resultat.raison = raisonAnalyse(analyse, original);
+    expliquerAnalyse(analyse, original, resultat);
     document.reset();
     return resultat;
 }
@@ -240,9 +284,83 @@ Chargement chargerOctets(QByteArrayView octets, pugi::xml_document &document, Ta
     }
     Tampon original;
     copierOctets(octets, original);
-    resultat.raison = raisonAnalyse(analyse, original);
+    expliquerAnalyse(analyse, original, resultat);
     document.reset();
     return resultat;
+}
+
+int ligneDuFichier(const QString &chemin, qsizetype position)
+{
+    Chargement lu;
+    Tampon original;
+    lireOctets(chemin, lu, original);
+    return lu.ouvert ? ligne(original.octets(), position) : 0;
+}
+
+int ligneDesOctets(QByteArrayView octets, qsizetype position)
+{
+    Tampon original;
+    copierOctets(octets, original);
+    return ligne(original.octets(), position);
+}
+
+int ligneUtf8Invalide(const QString &chemin)
+{
+    Chargement lu;
+    Tampon original;
+    lireOctets(chemin, lu, original);
+    const qsizetype position = utf8Invalide(original.octets());
+    return lu.ouvert && position >= 0 ? ligne(original.octets(), position) : 0;
+}
+
+qsizetype utf8Invalide(QByteArrayView octets)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(octets.data());
+    const qsizetype taille = octets.size();
+    qsizetype i = 0;
+    while (i < taille) {
+        // Eight bytes of ASCII at a time: most of a catalogue.
+        if (i + 8 <= taille) {
+            quint64 mot;
+            std::memcpy(&mot, p + i, 8);
+            if ((mot & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype suite = 0;
+        char32_t point = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            suite = 1;
+            point = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            suite = 2;
+            point = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            suite = 3;
+            point = c & 0x07;
+        } else {
+            return i;
+        }
+        if (i + suite >= taille)
+            return i;
+        for (qsizetype k = 1; k <= suite; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            point = (point << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and points beyond U+10FFFF are not UTF-8.
+        if ((suite == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+            (suite == 3 && (point < 0x10000 || point > 0x10FFFF)))
+            return i;
+        i += suite + 1;
+    }
+    return -1;
 }
 
 bool declareWindows1252(QByteArrayView octets)

@@ -54,7 +54,8 @@ struct Chargement
 {
     bool ouvert = false;  // the file could be read
     bool analyse = false; // and parsed
-    QString raison;       // why not: the parser's message with its line, or the file error
+    QString raison; // why not, in French: the parser's message with its line, or the file error
+    int ligne = 0;  // the line the parser stopped at; 0 for a file error
 };
 
 // Parses the file into `document`, which points into `tampon`: keep it as long as the document.
@@ -65,6 +66,15 @@ Chargement charger(const QString &chemin, pugi::xml_document &document, Tampon &
 // The same for bytes already in memory, copied into `tampon` (the reasons name the same lines).
 Chargement chargerOctets(QByteArrayView octets, pugi::xml_document &document, Tampon &tampon,
                          unsigned int options);
+
+// The line of a place in the bytes of a file (or in bytes) as charger (chargerOctets) takes
+// them, Windows-1252 converted: pugixml's offsets are in those. 0 when the file cannot be read.
+int ligneDuFichier(const QString &chemin, qsizetype position);
+int ligneDesOctets(QByteArrayView octets, qsizetype position);
+// The place of the first byte that does not begin a valid UTF-8 sequence; -1 when all are valid.
+qsizetype utf8Invalide(QByteArrayView octets);
+// The line of the file's first byte that is not UTF-8; 0 when there is none.
+int ligneUtf8Invalide(const QString &chemin);
 
 // True when the XML declaration at the start of the bytes names Windows-1252 or Latin-1.
 bool declareWindows1252(QByteArrayView octets);
