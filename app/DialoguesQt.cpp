@@ -1,5 +1,6 @@
 #include "app/DialoguesQt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -23,20 +24,22 @@ void DialoguesQt::erreur(const QString &texte)
 Dialogues::Reponse DialoguesQt::question(const QString &titre, const QString &texte,
                                          bool avecAnnuler)
 {
-    QMessageBox::StandardButtons boutons = QMessageBox::Yes | QMessageBox::No;
-    if (avecAnnuler)
-        boutons |= QMessageBox::Cancel;
-    QMessageBox boite(QMessageBox::Question, titre, texte, boutons);
+    QMessageBox boite(QMessageBox::Question, titre, texte,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     boite.setWindowModality(Qt::ApplicationModal);
     boite.setWindowFlag(Qt::WindowStaysOnTopHint);
-    boite.setEscapeButton(avecAnnuler ? QMessageBox::Cancel : QMessageBox::No);
+    // Escape and the window's close answer neither yes nor no: a box of two buttons keeps a
+    // hidden "Annuler" for them.
+    boite.setEscapeButton(QMessageBox::Cancel);
+    if (!avecAnnuler)
+        boite.button(QMessageBox::Cancel)->hide();
     switch (boite.exec()) {
     case QMessageBox::Yes:
         return Reponse::Oui;
     case QMessageBox::No:
         return Reponse::Non;
     default:
-        return avecAnnuler ? Reponse::Annuler : Reponse::Non;
+        return Reponse::Annuler;
     }
 }
 

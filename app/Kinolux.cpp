@@ -1,6 +1,7 @@
 #include "app/Kinolux.h"
 
 #include "app/TKinoluxPC.h"
+#include "catalogue/DialoguesJournalises.h"
 #include "catalogue/Tdm_Kinolux.h"
 #include "chrome/TAboutBox.h"
 #include "chrome/TformMessageFlash.h"
@@ -13,9 +14,11 @@ using namespace Qt::StringLiterals;
 Kinolux::Kinolux(const QString &repertoire, Dialogues &dialogues)
 {
     QCoreApplication::setApplicationName(u"Kinolux"_s);
-    m_kinoluxPC = std::make_unique<TKinoluxPC>(dialogues);
-    m_kinoluxFPrincipale = std::make_unique<TKinoluxFPrincipale>(dialogues);
-    m_dmKinolux = std::make_unique<Tdm_Kinolux>(repertoire, &dialogues);
+    m_dialogues = std::make_unique<DialoguesJournalises>(dialogues);
+    m_kinoluxPC = std::make_unique<TKinoluxPC>(*m_dialogues);
+    m_kinoluxFPrincipale = std::make_unique<TKinoluxFPrincipale>(*m_dialogues);
+    m_dmKinolux = std::make_unique<Tdm_Kinolux>(repertoire, m_dialogues.get());
+    m_dialogues->suivre(m_dmKinolux.get());
     m_formMessageFlash = std::make_unique<TformMessageFlash>();
     m_aboutBox = std::make_unique<TAboutBox>();
 
@@ -30,6 +33,7 @@ Kinolux::~Kinolux()
     m_formMessageFlash.reset();
     m_kinoluxFPrincipale.reset();
     m_kinoluxPC.reset();
+    m_dialogues->suivre(nullptr);
     m_dmKinolux.reset();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Dialogues;
+class DialoguesJournalises;
 class TAboutBox;
 class TKinoluxFPrincipale;
 class TKinoluxPC;
@@ -28,6 +29,8 @@ public:
     TAboutBox &AboutBox();
 
 private:
+    // Every window's and the data module's dialogs: they outlive them all.
+    std::unique_ptr<DialoguesJournalises> m_dialogues;
     std::unique_ptr<TKinoluxPC> m_kinoluxPC;
     std::unique_ptr<TKinoluxFPrincipale> m_kinoluxFPrincipale;
     std::unique_ptr<Tdm_Kinolux> m_dmKinolux;

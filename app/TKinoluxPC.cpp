@@ -260,6 +260,10 @@ void TKinoluxPC::FormCloseQuery()
     const auto reponse = m_dialogues.question(
         u"Kinolux - Sauvegarde des modifications"_s,
         u"Voulez-vous enregistrer les modifications apportées à la base de films ?"_s, false);
+    // Escape or the box's close is no answer: nothing is saved and nothing is thrown away; the
+    // journal stays, and the next start offers the changes again.
+    if (reponse == Dialogues::Reponse::Annuler)
+        return;
     if (reponse == Dialogues::Reponse::Oui)
         m_catalogue->sauvegarderBaseExecute();
     m_catalogue->detruireObjetsListesExecute();

@@ -16,8 +16,8 @@ public:
     virtual ~Dialogues() = default;
     virtual void message(const QString &titre, const QString &texte) = 0; // OK only, no icon
     virtual void erreur(const QString &texte) = 0;                        // error icon, OK only
-    virtual Reponse question(const QString &titre, const QString &texte,
-                             bool avecAnnuler) = 0;                          // Yes/No[/Cancel]
+    // Yes/No[/Cancel]; Escape or the box's close gives Annuler, with two buttons too.
+    virtual Reponse question(const QString &titre, const QString &texte, bool avecAnnuler) = 0;
     virtual QString saisie(const QString &titre, const QString &invite) = 0; // "" on Cancel
     virtual QString ouvrirFichier(const QString &titre, const QString &filtre,
                                   const QString &initial) = 0; // "" on Cancel

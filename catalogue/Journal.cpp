@@ -2,6 +2,7 @@
 
 #include "catalogue/ChampsFiche.h"
 #include "catalogue/Erreur.h"
+#include "catalogue/RaisonsFrancaises.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -125,7 +126,7 @@ quint32 lireLE(const char *p)
 
 QString raisonSysteme()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return RaisonsFrancaises::systemeCourant();
 }
 
 // The folder's entry of a renamed file reaches the disk too.
@@ -168,6 +169,9 @@ QByteArray coder(const Changement &changement)
          << quint32(changement.fiches.size());
     for (const TFicheFilm &fiche : changement.fiches)
         ecrireFiche(flux, fiche);
+    // Older journals end here: what follows is read only when it is there.
+    if (!changement.identifiants.isEmpty())
+        flux << changement.identifiants;
     return octets;
 }
 
@@ -186,6 +190,8 @@ Changement decoder(const QByteArray &corps)
     changement.fiches.reserve(nombreFiches);
     for (quint32 i = 0; i < nombreFiches; ++i)
         changement.fiches.push_back(lireFiche(flux));
+    if (flux.status() == QDataStream::Ok && !flux.atEnd())
+        lireListe(flux, changement.identifiants);
     if (flux.status() != QDataStream::Ok || !flux.atEnd())
         throw Erreur(u"Enregistrement du journal illisible."_s);
     return changement;
@@ -226,6 +232,86 @@ void appliquer(const Changement &changement, Catalogue &fiches)
             fiches.push_back(std::make_unique<TFicheFilm>(fiche));
         break;
     }
+}
+
+namespace {
+
+qsizetype placeDe(const Catalogue &fiches, const QString &idFilm)
+{
+    for (size_t i = 0; i < fiches.size(); ++i) {
+        if (fiches[i]->idFilm() == idFilm)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+Reprise rejouerParFiche(const std::vector<std::vector<Changement>> &enregistrements,
+                        Catalogue &fiches)
+{
+    using Genre = Changement::Genre;
+    Reprise reprise;
+    for (const auto &enregistrement : enregistrements) {
+        for (const Changement &changement : enregistrement) {
+            switch (changement.genre) {
+            case Genre::Inserer:
+                for (const TFicheFilm &fiche : changement.fiches) {
+                    if (placeDe(fiches, fiche.idFilm()) >= 0) {
+                        reprise.ecartes.append(
+                            u"l'ajout de « %1 » : la fiche est déjà au catalogue"_s.arg(
+                                fiche.idFilm()));
+                        continue;
+                    }
+                    fiches.push_back(std::make_unique<TFicheFilm>(fiche));
+                    ++reprise.appliques;
+                }
+                break;
+            case Genre::Remplacer: {
+                if (changement.fiches.size() != 1)
+                    break;
+                const TFicheFilm &nouvelle = changement.fiches.front();
+                const QString ancien = changement.identifiants.value(0, nouvelle.idFilm());
+                const qsizetype i = placeDe(fiches, ancien);
+                if (i < 0) {
+                    reprise.ecartes.append(
+                        u"la modification de « %1 » : la fiche n'est plus au catalogue"_s.arg(
+                            ancien));
+                    continue;
+                }
+                *fiches[size_t(i)] = nouvelle;
+                ++reprise.appliques;
+                break;
+            }
+            case Genre::Retirer:
+                if (changement.identifiants.size() != changement.nombre) {
+                    reprise.ecartes.append(
+                        u"la suppression de %1 fiche(s) : le journal ne dit pas lesquelles"_s.arg(
+                            changement.nombre));
+                    continue;
+                }
+                for (const QString &idFilm : changement.identifiants) {
+                    const qsizetype i = placeDe(fiches, idFilm);
+                    if (i < 0) {
+                        reprise.ecartes.append(
+                            u"la suppression de « %1 » : la fiche n'est plus au catalogue"_s.arg(
+                                idFilm));
+                        continue;
+                    }
+                    fiches.erase(fiches.begin() + i);
+                    ++reprise.appliques;
+                }
+                break;
+            case Genre::Tout:
+                fiches.clear();
+                for (const TFicheFilm &fiche : changement.fiches)
+                    fiches.push_back(std::make_unique<TFicheFilm>(fiche));
+                ++reprise.appliques;
+                break;
+            }
+        }
+    }
+    return reprise;
 }
 
 Lecture lire(const QString &fichier)
@@ -300,7 +386,8 @@ void Ecrivain::commencer(const QString &fichier, const Base &base)
             sortie.write(tete) != tete.size() || !sortie.flush() ||
             ::fdatasync(sortie.handle()) != 0)
             throw Erreur(u"Impossible d'écrire le journal « %1 » : %2"_s.arg(
-                QDir::toNativeSeparators(fichier), sortie.errorString()));
+                QDir::toNativeSeparators(fichier),
+                RaisonsFrancaises::traduire(sortie.errorString())));
     }
     if (::rename(QFile::encodeName(provisoire).constData(),
                  QFile::encodeName(fichier).constData()) != 0) {

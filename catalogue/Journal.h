@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,6 +37,9 @@ struct Changement
     qint64 index = 0;
     qint64 nombre = 0;
     std::vector<TFicheFilm> fiches;
+    // Remplacer and Retirer: the idFilm of each card replaced or removed, so that the change can
+    // be made on another version of the file (none in journals written before they were kept).
+    QStringList identifiants{};
 };
 
 QByteArray coder(const Changement &changement);
@@ -44,6 +48,17 @@ Changement decoder(const QByteArray &corps);
 
 // Applies a change to cards in memory; raises Erreur for a place that does not exist.
 void appliquer(const Changement &changement, Catalogue &fiches);
+
+// The changes replayed on cards that are not the ones they were made on (the file changed
+// since): each is made where its card is, found by its idFilm; what cannot be is told.
+struct Reprise
+{
+    int appliques = 0;
+    // One line a change left out, in French.
+    QStringList ecartes;
+};
+Reprise rejouerParFiche(const std::vector<std::vector<Changement>> &enregistrements,
+                        Catalogue &fiches);
 
 // The catalogue file the journal's changes apply to.
 struct Base

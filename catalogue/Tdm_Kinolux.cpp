@@ -5,6 +5,7 @@
 #include "catalogue/DocumentXml.h"
 #include "catalogue/Erreur.h"
 #include "catalogue/ModeleCatalogue.h"
+#include "catalogue/RaisonsFrancaises.h"
 #include "import/ListeTitres.h"
 
 #include <QCryptographicHash>
@@ -192,8 +193,10 @@ QString natif(const QString &chemin)
     return QDir::toNativeSeparators(chemin);
 }
 
-// The cards of a parsed catalogue, appended one by one: those before a bad card stay.
-void lireDocument(const pugi::xml_document &document, Catalogue &fiches)
+// The cards of a parsed catalogue, appended one by one: those before a bad card stay. `enCours`:
+// the node being read, where a bad card stops it.
+void lireDocument(const pugi::xml_document &document, Catalogue &fiches,
+                  pugi::xml_node *enCours = nullptr)
 {
     // The document element's first child node, then its first child node. A text kept as a
     // value stands first; it has no child of its own.
@@ -213,8 +216,43 @@ void lireDocument(const pugi::xml_document &document, Catalogue &fiches)
     DocumentXml::TextesPartages partages;
     if (texteIntegre(liste))
         fiches.push_back(lireFiche(pugi::xml_node(), partages));
-    for (pugi::xml_node noeud = liste.first_child(); noeud; noeud = noeud.next_sibling())
+    for (pugi::xml_node noeud = liste.first_child(); noeud; noeud = noeud.next_sibling()) {
+        if (enCours)
+            *enCours = noeud;
         fiches.push_back(lireFiche(noeud, partages));
+    }
+}
+
+// The line of a node of a document parsed from this file; 0 when not known.
+int ligneDe(const pugi::xml_node &noeud, const QString &fichier)
+{
+    const ptrdiff_t position = noeud ? noeud.offset_debug() : -1;
+    return position < 0 ? 0 : DocumentXml::ligneDuFichier(fichier, qsizetype(position));
+}
+
+// What a reader's error means, in French, its own text after it.
+QString expliquer(const QString &texte)
+{
+    static const QString entier = u"' is not a valid integer value"_s;
+    QString francais;
+    if (texte.startsWith(u'\'') && texte.endsWith(entier))
+        francais = u"la préférence « %1 » n'est pas un nombre entier"_s.arg(
+            texte.mid(1, texte.size() - 1 - entier.size()));
+    else if (texte == u"Element does not contain a single text node"_s)
+        francais = u"une entrée de liste contient autre chose qu'un texte"_s;
+    else if (texte.startsWith(u"List index out of bounds"_s))
+        francais = u"la liste des fiches manque"_s;
+    return francais.isEmpty() ? texte : francais + u" ("_s + texte + u')';
+}
+
+QString dateEtHeure(const QDateTime &date)
+{
+    return date.toString(u"dd/MM/yyyy à HH:mm"_s);
+}
+
+QString nombreFiches(size_t nombre)
+{
+    return nombre == 1 ? u"1 fiche"_s : u"%1 fiches"_s.arg(nombre);
 }
 
 } // namespace
@@ -467,6 +505,9 @@ void Tdm_Kinolux::lireBaseFilms()
         m_pileAnnulation->clear();
     emit catalogueAReinitialiser();
     viderFiches();
+    m_echecLecture.reset();
+    m_remarquesLecture.clear();
+    m_depuisSauvegarde = false;
     // The cards read before a bad one stay, and are announced as the new catalogue.
     struct Annonce
     {
@@ -495,13 +536,122 @@ void Tdm_Kinolux::lireBaseFilms()
     pugi::xml_document document;
     const DocumentXml::Chargement chargement =
         DocumentXml::charger(fichier, document, tampon, k_optionsLecture);
-    if (!chargement.ouvert)
+    if (!chargement.ouvert) {
+        m_echecLecture = EchecLecture{natif(fichier), 0, chargement.raison, 0};
         throw Erreur(u"Impossible de lire le catalogue « %1 » : %2"_s.arg(natif(fichier),
                                                                           chargement.raison));
-    if (!chargement.analyse)
+    }
+    if (!chargement.analyse) {
+        m_echecLecture = EchecLecture{natif(fichier), chargement.ligne, chargement.raison, 0};
         throw Erreur(chargement.raison);
-    lireDocument(document, m_fichesFilms);
+    }
+    // Bytes that are not UTF-8 are read as U+FFFD, and saved so: the user is told where.
+    if (DocumentXml::utf8Invalide(tampon.octets()) >= 0)
+        m_remarquesLecture.append(
+            u"Le catalogue « %1 » contient à la ligne %2 des caractères qui ne sont pas de "
+            "l'UTF-8 : ils sont lus comme « \uFFFD » et seront enregistrés ainsi."_s
+                .arg(natif(fichier))
+                .arg(DocumentXml::ligneUtf8Invalide(fichier)));
+    pugi::xml_node enCours;
+    try {
+        lireDocument(document, m_fichesFilms, &enCours);
+    } catch (const Erreur &e) {
+        m_echecLecture = EchecLecture{natif(fichier), ligneDe(enCours, fichier),
+                                      expliquer(e.texte()), m_fichesFilms.size()};
+        throw;
+    }
     m_etatBase = EtatBase::Lue;
+}
+
+void Tdm_Kinolux::ouvrirBaseFilms()
+{
+    const QString fichier = chemin(k_base);
+    const bool absent = !QFileInfo::exists(fichier) && !QFileInfo(fichier).isSymLink();
+    try {
+        lireBaseFilms();
+    } catch (const Erreur &) {
+        if (!m_echecLecture || !m_dialogues)
+            throw;
+        const EchecLecture &echec = *m_echecLecture;
+        QString texte =
+            u"Le catalogue « %1 » ne peut pas être lu en entier.\n"_s.arg(echec.fichier);
+        texte += echec.ligne > 0 ? u"Ligne %1 : %2."_s.arg(echec.ligne).arg(echec.explication)
+                                 : echec.explication + u'.';
+        if (echec.fichesLues > 0)
+            texte += u"\n%1 ont pu être lues avant."_s.arg(nombreFiches(echec.fichesLues));
+        const QString titre = u"Kinolux - Catalogue illisible"_s;
+        std::optional<Recours> recours = sauvegardeLisible();
+        if (recours &&
+            m_dialogues->question(
+                titre,
+                texte + u"\n\nOuvrir la dernière sauvegarde lisible en entier, du %1 (%2) ?\n"
+                        "« Oui » l'ouvre ; le fichier abîmé sera gardé sous un nom daté au "
+                        "premier enregistrement.\n« Non » ouvre en lecture seule ce qui a pu "
+                        "être lu : rien ne sera enregistré."_s.arg(
+                            dateEtHeure(recours->sauvegarde.date),
+                            nombreFiches(recours->fiches.size())),
+                false) == Dialogues::Reponse::Oui) {
+            ouvrirSauvegarde(std::move(*recours));
+            return;
+        }
+        if (!recours)
+            m_dialogues->message(titre, texte + u"\n\nAucune sauvegarde lisible en entier n'a été "
+                                                "trouvée. Ce qui a pu être lu est ouvert en "
+                                                "lecture seule : rien ne sera enregistré "
+                                                "par-dessus le fichier."_s);
+        definirLectureSeule(u"le fichier « %1 » n'a pas pu être lu en entier, et l'enregistrer "
+                            "perdrait les fiches qui n'ont pas été lues."_s.arg(echec.fichier));
+        return;
+    }
+    for (const QString &remarque : std::as_const(m_remarquesLecture)) {
+        if (m_dialogues)
+            m_dialogues->message(u"Kinolux - Catalogue"_s, remarque);
+    }
+    if (!absent || !m_dialogues)
+        return;
+    std::optional<Recours> recours = sauvegardeLisible();
+    if (recours &&
+        m_dialogues->question(
+            u"Kinolux - Catalogue absent"_s,
+            u"Le catalogue « %1 » n'existe pas, mais des sauvegardes sont là.\n\nOuvrir la "
+            "dernière sauvegarde lisible en entier, du %2 (%3) ?\n« Non » ouvre un catalogue "
+            "vide."_s.arg(natif(fichier), dateEtHeure(recours->sauvegarde.date),
+                          nombreFiches(recours->fiches.size())),
+            false) == Dialogues::Reponse::Oui)
+        ouvrirSauvegarde(std::move(*recours));
+}
+
+std::optional<Tdm_Kinolux::Recours> Tdm_Kinolux::sauvegardeLisible() const
+{
+    for (const SauvegardesBase::Sauvegarde &sauvegarde : sauvegardes()) {
+        QFile entree(sauvegarde.chemin);
+        if (!entree.open(QIODevice::ReadOnly))
+            continue;
+        Recours recours{sauvegarde, {}};
+        try {
+            lireFiches(entree.readAll(), recours.fiches);
+        } catch (const Erreur &) {
+            continue;
+        }
+        return recours;
+    }
+    return std::nullopt;
+}
+
+void Tdm_Kinolux::ouvrirSauvegarde(Recours recours)
+{
+    emit catalogueAReinitialiser();
+    viderFiches();
+    m_fichesFilms = std::move(recours.fiches);
+    m_depuisSauvegarde = true;
+    numeroterNouvelles();
+}
+
+void Tdm_Kinolux::definirLectureSeule(const QString &raison)
+{
+    m_lectureSeule = raison;
+    m_journal.fermer();
+    m_etatJournal = EtatJournal::Eteint;
 }
 
 void Tdm_Kinolux::lireFiches(QByteArrayView octets, Catalogue &fiches)
@@ -518,6 +668,9 @@ void Tdm_Kinolux::lireFiches(QByteArrayView octets, Catalogue &fiches)
 void Tdm_Kinolux::ecrireBaseFilms()
 {
     const QString fichier = chemin(k_base);
+    if (lectureSeule())
+        throw Erreur(u"Le catalogue est ouvert en lecture seule : %1\nIl n'a pas été "
+                     "enregistré."_s.arg(m_lectureSeule));
     const bool existe = QFileInfo::exists(fichier);
     // The file was never read in this run: with nothing in memory there is nothing to save.
     if (m_etatBase == EtatBase::NonLue && existe && m_fichesFilms.empty())
@@ -587,7 +740,7 @@ void Tdm_Kinolux::ecrireBaseFilms()
         }
     }
     if (!ecrit) {
-        const QString raison = sortie.errorString();
+        const QString raison = RaisonsFrancaises::traduire(sortie.errorString());
         sortie.cancelWriting();
         throw Erreur(
             u"Impossible d'enregistrer le catalogue « %1 » : %2"_s.arg(natif(fichier), raison));

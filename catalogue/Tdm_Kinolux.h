@@ -127,6 +127,38 @@ public:
     int supprimerFiches(const std::vector<CleFiche> &cles);
 
     void lireBaseFilms();
+    // The start-up load: lireBaseFilms, and what the user chooses when it cannot do its work.
+    // A file that cannot be read whole is never written over without a choice: the user is told
+    // which file, which line and what is wrong, and opens either the latest backup that reads
+    // whole (the damaged file is kept under a dated name at the next save) or what could be read,
+    // read-only. A missing file whose backups are there offers the latest of them. Raises only
+    // what lireBaseFilms raises when neither can be offered.
+    void ouvrirBaseFilms();
+
+    // Why the last read of baseFilm.bdf stopped before its end; none when it read it whole.
+    struct EchecLecture
+    {
+        QString fichier;
+        // 0: not known (the file could not be opened).
+        int ligne = 0;
+        // What is wrong, in French, the reader's own text after it in parentheses.
+        QString explication;
+        size_t fichesLues = 0;
+    };
+    const std::optional<EchecLecture> &echecLecture() const { return m_echecLecture; }
+    // What the last read noticed without stopping (bytes that are not UTF-8).
+    const QStringList &remarquesLecture() const { return m_remarquesLecture; }
+
+    // A catalogue that must not be written: what could be read of a damaged file, or a file in
+    // a folder that cannot be written. It is never saved (ecrireBaseFilms raises, saying why),
+    // and no journal is kept: one left by an earlier run stays for the next start.
+    void definirLectureSeule(const QString &raison);
+    bool lectureSeule() const { return !m_lectureSeule.isEmpty(); }
+
+    // The changes of the command under way go to the journal now, as a record of their own,
+    // while the command goes on: done before the program waits for the user, so that a kill
+    // then loses nothing. The command stays one step of the undo history.
+    void enregistrerEtapeEnCours();
     // Reads the cards of a catalogue's bytes as lireBaseFilms reads the file, appending them one
     // by one to `fiches` (those before a bad card stay there); raises Erreur as it does.
     static void lireFiches(QByteArrayView octets, Catalogue &fiches);
@@ -244,8 +276,8 @@ private:
     void echangerCouverture(Couverture &couverture) const;
     // The journal's changes of this run go to a journal of the file as last read or written.
     void demarrerJournal();
-    // A journal there is set aside under a dated .bak name.
-    void conserverJournal() const;
+    // A journal there is set aside under a dated .bak name, given back (empty: none kept).
+    QString conserverJournal() const;
     void oublierJournal();
     // At a save, covers of the bin go to the desktop's trash.
     void viderCorbeille();
@@ -268,6 +300,22 @@ private:
     // Copies baseFilm.bdf beside itself under a dated name; throws when it cannot.
     void conserverBase(const QString &fichier) const;
 
+    // A backup offered at start, the newest that reads whole.
+    struct Recours
+    {
+        SauvegardesBase::Sauvegarde sauvegarde;
+        Catalogue fiches;
+    };
+    std::optional<Recours> sauvegardeLisible() const;
+    // Its cards take the place of the catalogue as a read would; the journal replays by card.
+    void ouvrirSauvegarde(Recours recours);
+    // The changes of a journal of another version of the file, applied where their cards are
+    // when the user wants; gives the number of records replayed.
+    int rejouerJournalAilleurs(const Journal::Lecture &lecture, const QString &conserve);
+    // Writes the step's journal changes as one record; a failure stops the journal until the
+    // next save.
+    void ecrireJournalEtape(EtapeEnCours &etape);
+
     void erreurConnexion();
     // Destroys every card, last to first, without a word.
     void viderFiches();
@@ -286,6 +334,12 @@ private:
     Hotes m_hotes;
     Connexion m_connexion;
     EtatBase m_etatBase = EtatBase::NonLue;
+    std::optional<EchecLecture> m_echecLecture;
+    QStringList m_remarquesLecture;
+    // Why the catalogue is read-only; empty: it is not.
+    QString m_lectureSeule;
+    // The cards are a backup's, not the file's: a journal left there applies card by card.
+    bool m_depuisSauvegarde = false;
     // baseFilm.bdf as this run last read or wrote it; none before the first read.
     std::optional<SauvegardesBase::Empreinte> m_empreinte;
     QStringList m_listeTitres;

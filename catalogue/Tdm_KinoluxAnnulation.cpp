@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <algorithm>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString k_journal = u"baseFilm.journal"_s;
+const QString k_base = u"baseFilm.bdf"_s;
+
+QString natif(const QString &chemin)
+{
+    return QDir::toNativeSeparators(chemin);
+}
 // Steps kept in the history; an older one goes, its covers with the next save.
 constexpr int k_etapesGardees = 100;
 // A step of more changes than this is announced to the views as a new catalogue.
@@ -146,21 +153,7 @@ void Tdm_Kinolux::fermerEtape()
     if (--m_profondeurEtape > 0)
         return;
     const std::unique_ptr<EtapeEnCours> etape = std::move(m_etape);
-    if (!etape->journal.empty() &&
-        (m_etatJournal == EtatJournal::AExaminer || m_etatJournal == EtatJournal::Actif)) {
-        try {
-            demarrerJournal();
-            m_journal.ajouter(etape->journal);
-        } catch (const Erreur &e) {
-            // The records written so far stay a whole beginning of the session; nothing more is
-            // written until the next save, which starts a journal again.
-            m_journal.fermer();
-            m_etatJournal = EtatJournal::EnPanne;
-            if (m_dialogues)
-                m_dialogues->erreur(e.texte() + u"\nEnregistrez le catalogue pour ne pas perdre "
-                                                "cette modification en cas d'arrêt."_s);
-        }
-    }
+    ecrireJournalEtape(*etape);
     if (m_sansHistorique || etape->annulations.empty())
         return;
     QString texte = etape->libelle;
@@ -170,6 +163,34 @@ void Tdm_Kinolux::fermerEtape()
                     : u"%1 modifications"_s.arg(etape->descriptions.size());
     }
     pileAnnulation().push(new CommandeAnnulation(*this, texte, std::move(etape->annulations)));
+}
+
+void Tdm_Kinolux::ecrireJournalEtape(EtapeEnCours &etape)
+{
+    if (etape.journal.empty() ||
+        (m_etatJournal != EtatJournal::AExaminer && m_etatJournal != EtatJournal::Actif))
+        return;
+    // Written once: the changes of a record do not come again in the next one.
+    const std::vector<Journal::Changement> changements = std::move(etape.journal);
+    etape.journal.clear();
+    try {
+        demarrerJournal();
+        m_journal.ajouter(changements);
+    } catch (const Erreur &e) {
+        // The records written so far stay a whole beginning of the session; nothing more is
+        // written until the next save, which starts a journal again.
+        m_journal.fermer();
+        m_etatJournal = EtatJournal::EnPanne;
+        if (m_dialogues)
+            m_dialogues->erreur(e.texte() + u"\nEnregistrez le catalogue pour ne pas perdre "
+                                            "cette modification en cas d'arrêt."_s);
+    }
+}
+
+void Tdm_Kinolux::enregistrerEtapeEnCours()
+{
+    if (m_etape)
+        ecrireJournalEtape(*m_etape);
 }
 
 Tdm_Kinolux::Operation Tdm_Kinolux::appliquer(Operation operation)
@@ -229,8 +250,11 @@ Tdm_Kinolux::Operation Tdm_Kinolux::appliquer(Operation operation)
         inverse.changement = {Genre::Inserer, index, 0, {}};
         inverse.changement.fiches.reserve(size_t(nombre));
         const auto debut = m_fichesFilms.begin() + index;
-        for (auto f = debut; f != debut + nombre; ++f)
+        pourJournal.identifiants.reserve(nombre);
+        for (auto f = debut; f != debut + nombre; ++f) {
+            pourJournal.identifiants.append((*f)->idFilm());
             inverse.changement.fiches.push_back(std::move(**f));
+        }
         inverse.cles.assign(m_cles.begin() + index, m_cles.begin() + index + nombre);
         description = nombre == 1
                           ? u"la suppression de « %1 »"_s.arg(inverse.changement.fiches[0].idFilm())
@@ -254,6 +278,7 @@ Tdm_Kinolux::Operation Tdm_Kinolux::appliquer(Operation operation)
             throw horsLimites();
         TFicheFilm &fiche = *m_fichesFilms[size_t(index)];
         pourJournal.fiches = changement.fiches;
+        pourJournal.identifiants = {fiche.idFilm()};
         description = u"la modification de « %1 »"_s.arg(fiche.idFilm());
         inverse.changement = {Genre::Remplacer, index, 0, {}};
         inverse.changement.fiches.push_back(std::move(fiche));
@@ -441,23 +466,27 @@ void Tdm_Kinolux::demarrerJournal()
     m_journal.commencer(cheminJournal(), baseDuJournal());
 }
 
-void Tdm_Kinolux::conserverJournal() const
+QString Tdm_Kinolux::conserverJournal() const
 {
     const QString fichier = cheminJournal();
     if (!QFileInfo::exists(fichier))
-        return;
+        return {};
     const QString date = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     for (int n = 1; n < 1000; ++n) {
         const QString copie =
             fichier + u'.' + date + (n > 1 ? u'-' + QString::number(n) : QString()) + u".bak"_s;
         if (!QFileInfo::exists(copie) && QFile::rename(fichier, copie))
-            return;
+            return copie;
     }
+    return {};
 }
 
 void Tdm_Kinolux::oublierJournal()
 {
     m_journal.fermer();
+    // A read-only catalogue keeps no journal: the one there is an earlier run's, for later.
+    if (lectureSeule())
+        return;
     if (m_etatJournal == EtatJournal::AExaminer)
         conserverJournal();
     else
@@ -472,11 +501,21 @@ int Tdm_Kinolux::recupererJournal()
     const QString fichier = cheminJournal();
     const Journal::Lecture lecture = Journal::lire(fichier);
     const size_t nombre = lecture.enregistrements.size();
+    // The journal's places are those of the file it was written on, as it was read then.
+    const bool memeBase =
+        lecture.base == baseDuJournal() && m_etatBase == EtatBase::Lue && !m_depuisSauvegarde;
     if (!QFileInfo::exists(fichier)) {
-    } else if (!lecture.valide || lecture.base != baseDuJournal() || m_etatBase != EtatBase::Lue) {
-        conserverJournal();
+    } else if (!lecture.valide) {
+        const QString conserve = conserverJournal();
+        if (m_dialogues)
+            m_dialogues->message(
+                u"Kinolux - Modifications non enregistrées"_s,
+                u"Le journal des modifications « %1 » est illisible : il est conservé sous "
+                "« %2 »."_s.arg(natif(fichier), natif(conserve)));
     } else if (nombre == 0) {
         QFile::remove(fichier);
+    } else if (!memeBase) {
+        rejoues = rejouerJournalAilleurs(lecture, conserverJournal());
     } else {
         const QString question =
             nombre == 1 ? u"Récupérer la modification non enregistrée ?"_s
@@ -506,7 +545,7 @@ int Tdm_Kinolux::recupererJournal()
                     // starts from the whole catalogue as it now is.
                     conserverJournal();
                     m_journal.commencer(fichier, baseDuJournal());
-                    Journal::Changement tout{Journal::Changement::Genre::Tout, 0, 0, {}};
+                    Journal::Changement tout{Journal::Changement::Genre::Tout, 0, 0, {}, {}};
                     for (const auto &fiche : m_fichesFilms)
                         tout.fiches.push_back(*fiche);
                     m_journal.ajouter({tout});
@@ -520,9 +559,50 @@ int Tdm_Kinolux::recupererJournal()
             conserverJournal();
         }
     }
-    m_etatJournal = EtatJournal::Actif;
+    if (m_etatJournal == EtatJournal::AExaminer)
+        m_etatJournal = EtatJournal::Actif;
     rangerCorbeille();
     return rejoues;
+}
+
+int Tdm_Kinolux::rejouerJournalAilleurs(const Journal::Lecture &lecture, const QString &conserve)
+{
+    if (!m_dialogues)
+        return 0;
+    const size_t nombre = lecture.enregistrements.size();
+    const QString modifications = nombre == 1 ? u"une modification non enregistrée"_s
+                                              : u"%1 modifications non enregistrées"_s.arg(nombre);
+    const QString texte =
+        u"Le journal garde %1 faite(s) sur une autre version du catalogue « %2 » : le fichier "
+        "a changé depuis (un autre programme, une copie remise en place, un enregistrement "
+        "ailleurs), ou il n'a pas pu être lu en entier.\nLe journal est conservé sous « %3 ».\n\n"
+        "Rejouer ces modifications sur le catalogue ouvert ? Chacune est faite là où sa fiche "
+        "se trouve encore."_s.arg(modifications, natif(chemin(k_base)), natif(conserve));
+    if (m_dialogues->question(u"Kinolux - Modifications non enregistrées"_s, texte, false) !=
+        Dialogues::Reponse::Oui)
+        return 0;
+    Catalogue fiches;
+    fiches.reserve(m_fichesFilms.size());
+    for (const auto &fiche : m_fichesFilms)
+        fiches.push_back(std::make_unique<TFicheFilm>(*fiche));
+    const Journal::Reprise reprise = Journal::rejouerParFiche(lecture.enregistrements, fiches);
+    {
+        // One step, in the new journal and the undo history: the cards as they now are.
+        m_etatJournal = EtatJournal::Actif;
+        Etape etape(*this, u"la reprise du journal"_s);
+        echangerFiches(std::move(fiches));
+    }
+    QString bilan = u"%1 modification(s) refaite(s)."_s.arg(reprise.appliques);
+    if (!reprise.ecartes.isEmpty()) {
+        constexpr qsizetype k_lignes = 20;
+        bilan += u"\n%1 n'ont pas pu l'être :"_s.arg(reprise.ecartes.size());
+        for (qsizetype i = 0; i < std::min(k_lignes, reprise.ecartes.size()); ++i)
+            bilan += u"\n- "_s + reprise.ecartes[i];
+        if (reprise.ecartes.size() > k_lignes)
+            bilan += u"\n… et %1 autre(s)."_s.arg(reprise.ecartes.size() - k_lignes);
+    }
+    m_dialogues->message(u"Kinolux - Modifications non enregistrées"_s, bilan);
+    return int(nombre);
 }
 
 void Tdm_Kinolux::rangerCorbeille()

@@ -428,10 +428,11 @@ void TKinoluxFPrincipale::TimerDemarreTimer()
     }
     m_transparentWnd1->SetTransparency(0);
 
-    // The catalogue is read until one load has succeeded; reading it again at a later showing
-    // would throw away the cards in memory and every unsaved change.
+    // The catalogue is read at the first showing only, whatever came of it: reading it again at
+    // a later showing would throw away the cards in memory and every unsaved change.
     if (m_baseChargee)
         return;
+    m_baseChargee = true;
     if (!executerCommande(m_dialogues, [this] { chargerBaseExecute(); }))
         return;
     if (!executerCommande(m_dialogues,
@@ -461,7 +462,8 @@ void TKinoluxFPrincipale::MAJ_ListeFilms()
 void TKinoluxFPrincipale::chargerBaseExecute()
 {
     try {
-        m_dm->lireBaseFilms();
+        // A damaged or missing file offers its backups, or what could be read, read-only.
+        m_dm->ouvrirBaseFilms();
     } catch (...) {
         // The cards the views showed are gone: no view may keep one.
         MAJ_ListeFilms();
