@@ -188,7 +188,7 @@ QString explication(pugi::xml_parse_status statut)
     case pugi::status_append_invalid_root:
         return u"élément racine invalide"_s;
     case pugi::status_no_document_element:
-        return u"aucun élément : ce n'est pas un fichier XML"_s;
+        return u"aucun élément, ce n'est pas un fichier XML"_s;
     }
     return u"fichier XML mal formé"_s;
 }

@@ -234,20 +234,48 @@ TEST_F(PanneauControle, TheCatalogueIsReadOnceAndNotAgainAtTheNextShowing)
     EXPECT_NEAR(fp().windowOpacity(), 1.0, 0.01);
 }
 
-TEST_F(PanneauControle, AFailedLoadIsReportedAndTriedAgainAtTheNextShowing)
+TEST_F(PanneauControle, AFailedLoadIsToldAndNeverReadAgainBehindTheEdits)
 {
     repertoire.ecrire(u"baseFilm.bdf"_s, "<Kinolux_BaseFilms><racine>");
     pc().Image1Click();
     fp().TimerDemarreTimer();
-    EXPECT_EQ(dialogues.erreurs().size(), 1);
-    EXPECT_FALSE(fp().baseChargee());
+    ASSERT_EQ(dialogues.nombre(u"message"_s), 1);
+    EXPECT_TRUE(dialogues.appels.back().texte.contains(u"lecture seule"_s));
+    EXPECT_TRUE(fp().baseChargee());
+    EXPECT_TRUE(kinolux->dm_Kinolux().lectureSeule());
+    ajouterFiche(u"TAPEE"_s);
 
+    // Mended on the disk meanwhile: the window shown again keeps what the user typed.
     repertoire.ecrire(u"baseFilm.bdf"_s, uneFiche);
     fp().close();
     pc().Image1Click();
     fp().TimerDemarreTimer();
-    EXPECT_TRUE(fp().baseChargee());
-    EXPECT_EQ(kinolux->dm_Kinolux().fichesFilms().size(), 1u);
+    ASSERT_EQ(kinolux->dm_Kinolux().fichesFilms().size(), 1u);
+    EXPECT_EQ(kinolux->dm_Kinolux().fichesFilms()[0]->idFilm(), u"TAPEE"_s);
+}
+
+TEST_F(PanneauControle, EscapeAtTheSaveQuestionKeepsEverythingForTheNextStart)
+{
+    repertoire.ecrire(u"baseFilm.bdf"_s, uneFiche);
+    pc().Image1Click();
+    fp().TimerDemarreTimer();
+    ajouterFiche(u"B"_s);
+    fp().close();
+    dialogues.reponses.enqueue(Dialogues::Reponse::Annuler);
+    pc().boutonQuitterClick();
+    EXPECT_TRUE(dialogues.erreurs().isEmpty());
+    EXPECT_EQ(repertoire.lire(u"baseFilm.bdf"_s), uneFiche);
+    kinolux.reset();
+    ASSERT_TRUE(QFile::exists(repertoire.fichier(u"baseFilm.journal"_s)));
+
+    dialogues.appels.clear();
+    dialogues.reponses.enqueue(Dialogues::Reponse::Oui);
+    kinolux = std::make_unique<Kinolux>(repertoire.chemin(), dialogues);
+    pc().Image1Click();
+    fp().TimerDemarreTimer();
+    ASSERT_EQ(dialogues.nombre(u"question"_s), 1);
+    EXPECT_EQ(dialogues.appels[0].texte, u"Récupérer la modification non enregistrée ?"_s);
+    EXPECT_EQ(kinolux->dm_Kinolux().fichesFilms().size(), 2u);
 }
 
 TEST_F(PanneauControle, ActionsCarryTheirNames)

@@ -120,14 +120,14 @@ TEST(CatalogueEcriture, UnEchecDEnregistrementLaisseLeFichierIntact)
     const Cas cas[] = {
         {"modèle absent",
          [](RepertoireTest &r) { QFile::remove(r.fichier(u"baseFilmModele.bdf"_s)); },
-         u"Impossible d'utiliser le modèle « %1 » : File was not found"_s},
+         u"Impossible d'utiliser le modèle « %1 » : fichier introuvable"_s},
         {"modèle mal formé",
          [](RepertoireTest &r) {
              r.ecrire(u"baseFilmModele.bdf"_s, "<?xml version=\"1.0\"?>\n<a>");
          },
-         u"Impossible d'utiliser le modèle « %1 » : Start-end tags mismatch (ligne 2)"_s},
+         u"Impossible d'utiliser le modèle « %1 » : ligne 2 : balise fermante qui ne ferme pas la balise ouverte (Start-end tags mismatch)"_s},
         {"modèle sans élément", [](RepertoireTest &r) { r.ecrire(u"baseFilmModele.bdf"_s, ""); },
-         u"Impossible d'utiliser le modèle « %1 » : No document element found (ligne 1)"_s},
+         u"Impossible d'utiliser le modèle « %1 » : ligne 1 : aucun élément, ce n'est pas un fichier XML (No document element found)"_s},
     };
     for (const Cas &c : cas) {
         Programme programme;

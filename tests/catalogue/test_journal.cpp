@@ -1,5 +1,6 @@
 // The journal of unsaved changes: its records, the recovery after a run that stopped without
 // saving, and what it does with a journal that does not belong to the catalogue file.
+#include "catalogue/DialoguesJournalises.h"
 #include "catalogue/Journal.h"
 #include "catalogue/ModeleCatalogue.h"
 #include "catalogue/Tdm_Kinolux.h"
@@ -278,21 +279,49 @@ TEST(Journal, UnRefusGardeLeJournalDeCoteEtLeFichierTelQuel)
     EXPECT_EQ(session.dm->fichesFilms().size(), 2u);
 }
 
-TEST(Journal, UnJournalDUnAutreFichierNestPasRejoue)
+TEST(Journal, UnJournalDUnAutreFichierEstOffertFicheParFiche)
 {
-    // Another program wrote the catalogue since: the journal does not apply to it.
+    // Another program wrote the catalogue since: the journal's places mean nothing there, but
+    // each change can be made where its card still is.
     Session session;
     session.preparer();
     session.demarrer();
     session.dm->recupererJournal();
     session.changer();
+    const std::vector<TFicheFilm> avant = copie(session.dm->fichesFilms());
     session.repertoire.ecrire(u"baseFilm.bdf"_s,
                               baseAvec("<ficheFilm><idFilm>Z</idFilm></ficheFilm>"));
+    for (const Dialogues::Reponse reponse : {Dialogues::Reponse::Non, Dialogues::Reponse::Oui}) {
+        session.demarrer();
+        EXPECT_EQ(session.recuperer(reponse), reponse == Dialogues::Reponse::Oui ? 5 : 0);
+        // The journal is kept aside either way, and the user is told where.
+        ASSERT_EQ(session.journauxConserves().size(), 1);
+        ASSERT_GE(session.dialogues.appels.size(), 1);
+        EXPECT_TRUE(session.dialogues.appels[0].texte.contains(u"5 modifications"_s));
+        EXPECT_TRUE(session.dialogues.appels[0].texte.contains(session.journauxConserves()[0]));
+        if (reponse == Dialogues::Reponse::Non) {
+            EXPECT_EQ(session.dm->fichesFilms().size(), 1u);
+            // Put back for the second answer.
+            QFile::rename(session.repertoire.fichier(session.journauxConserves()[0]),
+                          session.repertoire.fichier(u"baseFilm.journal"_s));
+        }
+    }
+    // A and B are not in this file: their change and their deletion are listed, the rest made.
+    const Catalogue &fiches = session.dm->fichesFilms();
+    ASSERT_EQ(fiches.size(), 4u);
+    EXPECT_EQ(fiches[0]->idFilm(), u"Z"_s);
+    EXPECT_EQ(*fiches[1], avant[2]);
+    EXPECT_EQ(*fiches[2], avant[3]);
+    EXPECT_EQ(*fiches[3], avant[4]);
+    ASSERT_EQ(session.dialogues.appels.size(), 2);
+    EXPECT_EQ(session.dialogues.appels[1].texte,
+              u"5 modification(s) refaite(s).\n2 n'ont pas pu l'être :\n"
+              "- la modification de « A » : la fiche n'est plus au catalogue\n"
+              "- la suppression de « B » : la fiche n'est plus au catalogue"_s);
+    // The changes made are one step, in the new journal: undone at once, replayed after a stop.
     session.demarrer();
-    EXPECT_EQ(session.recuperer(Dialogues::Reponse::Oui), 0);
-    EXPECT_TRUE(session.dialogues.appels.isEmpty());
-    ASSERT_EQ(session.dm->fichesFilms().size(), 1u);
-    EXPECT_EQ(session.journauxConserves().size(), 1);
+    EXPECT_EQ(session.recuperer(Dialogues::Reponse::Oui), 1);
+    EXPECT_EQ(session.dm->fichesFilms().size(), 4u);
 
     // A journal a run never looked at is kept aside at the first change, never written into.
     Session autre;
@@ -305,6 +334,32 @@ TEST(Journal, UnJournalDUnAutreFichierNestPasRejoue)
     EXPECT_EQ(autre.journauxConserves().size(), 1);
     autre.demarrer();
     EXPECT_EQ(autre.recuperer(Dialogues::Reponse::Oui), 1);
+}
+
+TEST(Journal, CeQuUneCommandeAChangeEstAuJournalAvantQuElleAttende)
+{
+    Session session;
+    session.preparer();
+    session.demarrer();
+    session.dm->recupererJournal();
+    DialoguesJournalises dialogues(session.dialogues);
+    dialogues.suivre(session.dm.get());
+    const QString journal = session.repertoire.fichier(u"baseFilm.journal"_s);
+    {
+        Tdm_Kinolux::Etape etape(*session.dm, u"la suppression"_s);
+        session.dm->supprimerFiches({session.dm->cle(0)});
+        // A box shown inside the command: a kill while it waits loses nothing.
+        dialogues.message(u"Kinolux"_s, u"Image indisponible !"_s);
+        EXPECT_EQ(Journal::lire(journal).enregistrements.size(), 1u);
+        session.dm->modifierFiche(session.dm->cle(0), [](TFicheFilm &f) { f.setAnnee(u"1"_s); });
+    }
+    // Each change once, and the command one step.
+    EXPECT_EQ(Journal::lire(journal).enregistrements.size(), 2u);
+    EXPECT_EQ(session.dm->pileAnnulation().count(), 1);
+    const std::vector<TFicheFilm> avant = copie(session.dm->fichesFilms());
+    session.demarrer();
+    EXPECT_EQ(session.recuperer(Dialogues::Reponse::Oui), 2);
+    EXPECT_EQ(copie(session.dm->fichesFilms()), avant);
 }
 
 TEST(Journal, LaFermetureDuCatalogueEtLEnregistrementVidentLeJournal)
