@@ -252,6 +252,10 @@ Reprise rejouerParFiche(const std::vector<std::vector<Changement>> &enregistreme
 {
     using Genre = Changement::Genre;
     Reprise reprise;
+    const auto absente = [&reprise](const QString &quoi, const QString &idFilm) {
+        reprise.ecartes.append(
+            u"%1 de « %2 » : la fiche n'est plus au catalogue"_s.arg(quoi, idFilm));
+    };
     for (const auto &enregistrement : enregistrements) {
         for (const Changement &changement : enregistrement) {
             switch (changement.genre) {
@@ -274,9 +278,7 @@ Reprise rejouerParFiche(const std::vector<std::vector<Changement>> &enregistreme
                 const QString ancien = changement.identifiants.value(0, nouvelle.idFilm());
                 const qsizetype i = placeDe(fiches, ancien);
                 if (i < 0) {
-                    reprise.ecartes.append(
-                        u"la modification de « %1 » : la fiche n'est plus au catalogue"_s.arg(
-                            ancien));
+                    absente(u"la modification"_s, ancien);
                     continue;
                 }
                 *fiches[size_t(i)] = nouvelle;
@@ -293,9 +295,7 @@ Reprise rejouerParFiche(const std::vector<std::vector<Changement>> &enregistreme
                 for (const QString &idFilm : changement.identifiants) {
                     const qsizetype i = placeDe(fiches, idFilm);
                     if (i < 0) {
-                        reprise.ecartes.append(
-                            u"la suppression de « %1 » : la fiche n'est plus au catalogue"_s.arg(
-                                idFilm));
+                        absente(u"la suppression"_s, idFilm);
                         continue;
                     }
                     fiches.erase(fiches.begin() + i);
