@@ -65,11 +65,38 @@ bool windows1252(const QByteArray &encodage)
     return noms.contains(encodage);
 }
 
+// Each line as UTF-8 where it is valid UTF-8, as Windows-1252 else: a file that two programs
+// wrote in turn. `lignesWindows1252` counts the lines read as Windows-1252 when others hold UTF-8
+// beyond ASCII, and stays 0 when the file is Windows-1252 throughout.
+QByteArray lignesEnUtf8(QByteArrayView octets, qsizetype &lignesWindows1252)
+{
+    QByteArray texte;
+    texte.reserve(octets.size() + octets.size() / 8);
+    qsizetype windows = 0;
+    bool utf8 = false;
+    for (qsizetype debut = 0; debut < octets.size();) {
+        const qsizetype fin = octets.indexOf('\n', debut);
+        const qsizetype suite = fin < 0 ? octets.size() : fin + 1;
+        const QByteArrayView ligne = octets.sliced(debut, suite - debut);
+        if (ligne.isValidUtf8()) {
+            utf8 = utf8 ||
+                   std::any_of(ligne.begin(), ligne.end(), [](char c) { return uchar(c) >= 0x80; });
+            texte += ligne;
+        } else {
+            ++windows;
+            texte += Windows1252::decoder(ligne).toUtf8();
+        }
+        debut = suite;
+    }
+    lignesWindows1252 = utf8 ? windows : 0;
+    return texte;
+}
+
 // The text as UTF-8 for pugixml, whatever the file was written in: the encoding its byte-order
 // mark or declaration names, UTF-8 when neither does. UTF-8 that does not decode is taken for
 // Windows-1252 (an Ant Movie Catalog file saved without its declaration), as spreadsheet files
-// are.
-QByteArray enUtf8(QByteArray octets, const QString &nom)
+// are; with `lignesWindows1252`, line by line (see lignesEnUtf8).
+QByteArray enUtf8(QByteArray octets, const QString &nom, qsizetype *lignesWindows1252 = nullptr)
 {
     if (octets.startsWith("\xEF\xBB\xBF"))
         return octets.sliced(3);
@@ -83,6 +110,8 @@ QByteArray enUtf8(QByteArray octets, const QString &nom)
     if (encodage.isEmpty() || encodage == "utf-8" || encodage == "utf8") {
         if (QByteArrayView(octets).isValidUtf8())
             return octets;
+        if (lignesWindows1252)
+            return lignesEnUtf8(octets, *lignesWindows1252);
         return Windows1252::decoder(octets).toUtf8();
     }
     QStringDecoder decodeur(encodage.constData());
@@ -95,11 +124,13 @@ QByteArray enUtf8(QByteArray octets, const QString &nom)
 // A parsed XML file. pugixml reads the text in place: the text lives as long as the document.
 struct Document
 {
+    qsizetype lignesWindows1252 = 0; // before the text, whose reading sets it
     QByteArray texte;
     pugi::xml_document xml;
 
-    Document(QByteArray octets, const QString &nom)
-        : texte(enUtf8(std::move(octets), nom))
+    // `parLigne`: undeclared or UTF-8 text that does not decode is read line by line.
+    Document(QByteArray octets, const QString &nom, bool parLigne)
+        : texte(enUtf8(std::move(octets), nom, parLigne ? &lignesWindows1252 : nullptr))
     {
         texte.detach();
         // The doctype is kept only to look at it: pugixml never expands entities, and a file
@@ -921,7 +952,8 @@ namespace {
 Import lireDocument(QByteArray xml, Format format, const Contexte &contexte,
                     const TrouverFiche &trouver, Progression *progression)
 {
-    const Document document(std::move(xml), contexte.nom);
+    // GCstar files are met with lines of both encodings, UTF-8 and Windows-1252.
+    const Document document(std::move(xml), contexte.nom, format == Format::GCstar);
     const pugi::xml_node racine = document.xml.document_element();
     std::vector<Lue> lues;
     switch (format) {
@@ -938,7 +970,12 @@ Import lireDocument(QByteArray xml, Format format, const Contexte &contexte,
         lireKodi(racine, contexte, lues);
         break;
     }
-    return assembler(format, lues, trouver, progression);
+    Import import = assembler(format, lues, trouver, progression);
+    if (const qsizetype n = document.lignesWindows1252)
+        import.remarques.prepend(
+            {contexte.nom, n == 1 ? u"Encodage mêlé : 1 ligne lue en Windows-1252"_s
+                                  : u"Encodage mêlé : %1 lignes lues en Windows-1252"_s.arg(n)});
+    return import;
 }
 
 Import lireArchive(const ArchiveZip &archive, Contexte contexte, const TrouverFiche &trouver,

@@ -78,7 +78,8 @@ struct Import
     QStringList repetes;
     // Entries that could not be read (no title, not a film).
     QList<Ecart> illisibles;
-    // Cards that came in without their cover (a picture outside the file's folder, missing).
+    // Cards that came in without their cover (a picture outside the file's folder, missing), and
+    // what was read of the file in an unusual way (lines of another encoding), named after it.
     QList<Ecart> remarques;
 };
 

@@ -284,7 +284,7 @@ void Exportations::importerAutreCatalogueExecute()
     if (!import.illisibles.isEmpty())
         notes.append(u"Non lu(s) :\n"_s + lignesEcarts(import.illisibles));
     if (!import.remarques.isEmpty())
-        notes.append(u"Sans couverture :\n"_s + lignesEcarts(import.remarques));
+        notes.append(u"Remarques :\n"_s + lignesEcarts(import.remarques));
     if (!confirmerImport(titre, nom, import.fiches, notes))
         return;
 

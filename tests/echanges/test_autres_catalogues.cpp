@@ -437,6 +437,70 @@ TEST(AutresCatalogues, GCstarDonneChaqueChamp)
     EXPECT_EQ(import.couvertures[2].source, Couverture::Source::Aucune);
 }
 
+TEST(AutresCatalogues, GCstarAuxEncodagesMelesSeLitLigneALigne)
+{
+    const auto item = [](const char16_t *titre, int id) {
+        return u"<item id=\"%1\" title=\"%2\"/>\n"_s.arg(id).arg(QString::fromUtf16(titre));
+    };
+    const auto utf8 = [&](const char16_t *titre, int id) {
+        return item(titre, id).toUtf8();
+    };
+    const auto windows = [&](const char16_t *titre, int id) {
+        return Windows1252::encoder(item(titre, id));
+    };
+    const QByteArray entete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection "
+                              "type=\"GCfilms\">\n";
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<collection "
+                              "type=\"GCfilms\">\n";
+    const QByteArray fin = "</collection>\n";
+    const struct
+    {
+        const char *cas;
+        QByteArray octets;
+        QStringList titres;
+        QString remarque;
+    } lignes[] = {
+        {"two lines of Windows-1252 among UTF-8",
+         entete + utf8(u"L'Été", 1) + windows(u"Noël", 2) + utf8(u"Zoé", 3) +
+             windows(u"Œuvre “citée”", 4) + fin,
+         {u"L'Été"_s, u"Noël"_s, u"Zoé"_s, u"Œuvre “citée”"_s},
+         u"Encodage mêlé : 2 lignes lues en Windows-1252"_s},
+        {"one line",
+         entete + windows(u"Noël", 1) + utf8(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         u"Encodage mêlé : 1 ligne lue en Windows-1252"_s},
+        {"Windows-1252 throughout, undeclared",
+         "<collection type=\"GCfilms\">\n" + windows(u"Noël", 1) + windows(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         {}},
+        {"UTF-8 throughout",
+         entete + utf8(u"Noël", 1) + utf8(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         {}},
+        // Declared Latin-1: read whole as such, bytes that would make UTF-8 included.
+        {"declared Latin-1",
+         latin1 + "<item id=\"1\" title=\"\xC3\xA9t\xE9\"/>\n" + fin,
+         {u"Ã©té"_s},
+         {}},
+    };
+    Dossier dossier;
+    for (const auto &ligne : lignes) {
+        const Import import =
+            AutresCatalogues::importerOctets(ligne.octets, dossier.chemin(u"films.gcs"_s), aucune);
+        QStringList titres;
+        for (const auto &fiche : import.fiches)
+            titres.append(fiche->titreFrancais());
+        EXPECT_EQ(titres, ligne.titres) << ligne.cas;
+        QStringList remarques;
+        for (const auto &remarque : import.remarques)
+            remarques.append(remarque.entree + u" : "_s + remarque.raison);
+        EXPECT_EQ(remarques, ligne.remarque.isEmpty()
+                                 ? QStringList()
+                                 : QStringList{u"films.gcs : "_s + ligne.remarque})
+            << ligne.cas;
+    }
+}
+
 TEST(AutresCatalogues, GCstarDUnAutreModeleEstRefuse)
 {
     Dossier dossier;
