@@ -269,7 +269,8 @@ void Exportations::importerAutreCatalogueExecute()
     };
     AutresCatalogues::Import import;
     const auto lire = [&](Progression &p) {
-        import = AutresCatalogues::importer(fichier, trouver, &p);
+        import = AutresCatalogues::importer(
+            fichier, trouver, &p, AutresCatalogues::limitesCouvertures(m_dm.repertoire()));
     };
     if (!executerTache(m_fenetre, u"Lecture de %1…"_s.arg(nom), lire))
         return;
