@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -71,41 +72,38 @@ bool ArchiveZip::contient(const QString &entree) const
     return zip_name_locate(m_archive, entree.toUtf8().constData(), 0) >= 0;
 }
 
-QByteArray ArchiveZip::lire(const QString &entree, qint64 plafond) const
+qint64 ArchiveZip::index(const QString &entree) const
 {
     const zip_int64_t index = zip_name_locate(m_archive, entree.toUtf8().constData(), 0);
     if (index < 0)
         throw Erreur(u"L'archive %1 ne contient pas %2."_s.arg(m_nom, entree));
-    const auto trop = [&] {
-        return Erreur(u"%1 dans l'archive %2 dépasse %3 Mo une fois décompressé : "
-                      u"il n'est pas lu."_s.arg(entree, m_nom)
-                          .arg(plafond >> 20));
-    };
+    return index;
+}
+
+qint64 ArchiveZip::tailleAnnoncee(const QString &entree) const
+{
     zip_stat_t infos;
     zip_stat_init(&infos);
-    qint64 annonce = 0;
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &infos) == 0 &&
-        (infos.valid & ZIP_STAT_SIZE)) {
-        if (infos.size > zip_uint64_t(plafond))
-            throw trop();
-        annonce = qint64(infos.size);
-    }
-    zip_file_t *fichier = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    if (zip_stat_index(m_archive, zip_uint64_t(index(entree)), 0, &infos) == 0 &&
+        (infos.valid & ZIP_STAT_SIZE) &&
+        infos.size <= zip_uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(infos.size);
+    return -1;
+}
+
+QByteArray ArchiveZip::inflater(const QString &entree, qint64 nombre, qint64 annonce) const
+{
+    zip_file_t *fichier = zip_fopen_index(m_archive, zip_uint64_t(index(entree)), 0);
     if (!fichier)
         throw Erreur(u"%1 dans l'archive %2 ne peut pas être lu (%3)."_s.arg(
             entree, m_nom, texteErreur(zip_get_error(m_archive))));
     QByteArray octets;
     // The announced size only sizes the first allocation, and never past 64 MB.
-    octets.reserve(qsizetype(std::min<qint64>(annonce, 64LL << 20)));
+    octets.reserve(qsizetype(std::clamp<qint64>(annonce, 0, std::min<qint64>(nombre, 64LL << 20))));
     constexpr qsizetype k_morceau = 1 << 20;
-    for (;;) {
+    while (octets.size() < nombre) {
         const qsizetype avant = octets.size();
-        const qint64 reste = plafond + 1 - avant; // one byte past the cap tells it is passed
-        if (reste <= 0) {
-            zip_fclose(fichier);
-            throw trop();
-        }
-        const qsizetype morceau = qsizetype(std::min<qint64>(k_morceau, reste));
+        const qsizetype morceau = qsizetype(std::min<qint64>(k_morceau, nombre - avant));
         octets.resize(avant + morceau);
         const zip_int64_t lus = zip_fread(fichier, octets.data() + avant, zip_uint64_t(morceau));
         if (lus < 0) {
@@ -118,7 +116,27 @@ QByteArray ArchiveZip::lire(const QString &entree, qint64 plafond) const
             break;
     }
     zip_fclose(fichier);
+    return octets;
+}
+
+QByteArray ArchiveZip::lire(const QString &entree, qint64 plafond) const
+{
+    const auto trop = [&] {
+        return Erreur(u"%1 dans l'archive %2 dépasse %3 Mo une fois décompressé : "
+                      u"il n'est pas lu."_s.arg(entree, m_nom)
+                          .arg(plafond >> 20));
+    };
+    const qint64 annonce = tailleAnnoncee(entree);
+    if (annonce > plafond)
+        throw trop();
+    // One byte past the cap tells it is passed.
+    QByteArray octets = inflater(entree, plafond + 1, annonce);
     if (octets.size() > plafond)
         throw trop();
     return octets;
+}
+
+QByteArray ArchiveZip::lireDebut(const QString &entree, qint64 nombre) const
+{
+    return inflater(entree, nombre, std::min(nombre, tailleAnnoncee(entree)));
 }

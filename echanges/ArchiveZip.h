@@ -23,11 +23,21 @@ public:
     static bool estZip(QByteArrayView debut);
 
     bool contient(const QString &entree) const;
+    // The size the archive announces for an entry, -1 when it gives none: enough to refuse an
+    // entry before inflating it, never to trust what comes out.
+    qint64 tailleAnnoncee(const QString &entree) const;
     // The inflated bytes of an entry. Raises Erreur for an entry that is not there, cannot be
     // inflated (encrypted, damaged, a method libzip lacks) or inflates past `plafond` bytes.
     QByteArray lire(const QString &entree, qint64 plafond) const;
+    // Its first `nombre` bytes, fewer for a shorter entry; the rest is not inflated.
+    QByteArray lireDebut(const QString &entree, qint64 nombre) const;
 
 private:
+    // The entry's index; raises Erreur when it is not there.
+    qint64 index(const QString &entree) const;
+    // At most `nombre` bytes of the entry; `annonce` sizes the first allocation.
+    QByteArray inflater(const QString &entree, qint64 nombre, qint64 annonce) const;
+
     QByteArray m_octets; // the bytes libzip reads from, kept as long as the archive
     QString m_nom;
     struct zip *m_archive = nullptr;

@@ -8,11 +8,14 @@
 #include "echanges/FichierEntier.h"
 #include "import/Windows1252.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -65,11 +68,38 @@ bool windows1252(const QByteArray &encodage)
     return noms.contains(encodage);
 }
 
+// Each line as UTF-8 where it is valid UTF-8, as Windows-1252 else: a file that two programs
+// wrote in turn. `lignesWindows1252` counts the lines read as Windows-1252 when others hold UTF-8
+// beyond ASCII, and stays 0 when the file is Windows-1252 throughout.
+QByteArray lignesEnUtf8(QByteArrayView octets, qsizetype &lignesWindows1252)
+{
+    QByteArray texte;
+    texte.reserve(octets.size() + octets.size() / 8);
+    qsizetype windows = 0;
+    bool utf8 = false;
+    for (qsizetype debut = 0; debut < octets.size();) {
+        const qsizetype fin = octets.indexOf('\n', debut);
+        const qsizetype suite = fin < 0 ? octets.size() : fin + 1;
+        const QByteArrayView ligne = octets.sliced(debut, suite - debut);
+        if (ligne.isValidUtf8()) {
+            utf8 = utf8 ||
+                   std::any_of(ligne.begin(), ligne.end(), [](char c) { return uchar(c) >= 0x80; });
+            texte += ligne;
+        } else {
+            ++windows;
+            texte += Windows1252::decoder(ligne).toUtf8();
+        }
+        debut = suite;
+    }
+    lignesWindows1252 = utf8 ? windows : 0;
+    return texte;
+}
+
 // The text as UTF-8 for pugixml, whatever the file was written in: the encoding its byte-order
 // mark or declaration names, UTF-8 when neither does. UTF-8 that does not decode is taken for
 // Windows-1252 (an Ant Movie Catalog file saved without its declaration), as spreadsheet files
-// are.
-QByteArray enUtf8(QByteArray octets, const QString &nom)
+// are; with `lignesWindows1252`, line by line (see lignesEnUtf8).
+QByteArray enUtf8(QByteArray octets, const QString &nom, qsizetype *lignesWindows1252 = nullptr)
 {
     if (octets.startsWith("\xEF\xBB\xBF"))
         return octets.sliced(3);
@@ -83,6 +113,8 @@ QByteArray enUtf8(QByteArray octets, const QString &nom)
     if (encodage.isEmpty() || encodage == "utf-8" || encodage == "utf8") {
         if (QByteArrayView(octets).isValidUtf8())
             return octets;
+        if (lignesWindows1252)
+            return lignesEnUtf8(octets, *lignesWindows1252);
         return Windows1252::decoder(octets).toUtf8();
     }
     QStringDecoder decodeur(encodage.constData());
@@ -95,11 +127,13 @@ QByteArray enUtf8(QByteArray octets, const QString &nom)
 // A parsed XML file. pugixml reads the text in place: the text lives as long as the document.
 struct Document
 {
+    qsizetype lignesWindows1252 = 0; // before the text, whose reading sets it
     QByteArray texte;
     pugi::xml_document xml;
 
-    Document(QByteArray octets, const QString &nom)
-        : texte(enUtf8(std::move(octets), nom))
+    // `parLigne`: undeclared or UTF-8 text that does not decode is read line by line.
+    Document(QByteArray octets, const QString &nom, bool parLigne)
+        : texte(enUtf8(std::move(octets), nom, parLigne ? &lignesWindows1252 : nullptr))
     {
         texte.detach();
         // The doctype is kept only to look at it: pugixml never expands entities, and a file
@@ -315,6 +349,7 @@ struct Contexte
     QString nom;     // its name, for messages
     QString dossier; // its folder, absolute
     const ArchiveZip *archive = nullptr;
+    LimitesCouvertures limites;
 };
 
 // A card as one entry gives it: only the fields the entry has are filled.
@@ -324,7 +359,6 @@ struct Lue
     TFicheFilm fiche{QString()};
     std::optional<int> note;
     Couverture couverture;
-    QString nomCouverture; // gives the extension of the copied picture
     QString remarque;
     QString raison; // why the entry is not read
 };
@@ -372,7 +406,6 @@ void couvertureParChemin(Lue &lue, const QString &valeur, const Contexte &contex
         return;
     }
     lue.couverture = {Couverture::Source::Fichier, info.absoluteFilePath(), {}, {}};
-    lue.nomCouverture = info.fileName();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,13 +497,11 @@ void couvertureTellico(Lue &lue, const QString &valeur,
     const QString entree = u"images/"_s + valeur;
     if (contexte.archive && contexte.archive->contient(entree)) {
         lue.couverture = {Couverture::Source::Archive, contexte.chemin, entree, {}};
-        lue.nomCouverture = valeur;
         return;
     }
     if (const char *base64 = image.text().get(); *base64) {
         lue.couverture = {
             Couverture::Source::Incluse, {}, {}, QByteArray::fromBase64(QByteArray(base64))};
-        lue.nomCouverture = valeur;
         return;
     }
     // Images kept in a folder beside the collection: "films.tc" keeps them in "films_files".
@@ -478,7 +509,6 @@ void couvertureTellico(Lue &lue, const QString &valeur,
         contexte.dossier + u'/' + QFileInfo(contexte.chemin).completeBaseName() + u"_files/"_s;
     if (QFileInfo(dossier + valeur).isFile()) {
         lue.couverture = {Couverture::Source::Fichier, dossier + valeur, {}, {}};
-        lue.nomCouverture = valeur;
         return;
     }
     lue.remarque = u"l'image %1 n'est pas dans le fichier"_s.arg(valeur);
@@ -781,6 +811,92 @@ void lireKodi(const pugi::xml_node &racine, const Contexte &contexte, std::vecto
 }
 
 // ---------------------------------------------------------------------------------------------
+// Covers checked before they are copied
+
+// Enough of a picture for its header: a JPEG's frame header comes after its metadata.
+constexpr qint64 k_entete = 256 << 10;
+// No poster is larger: past these a picture would take up to 256 MB once decoded.
+constexpr int k_coteMaximal = 16384;
+constexpr qint64 k_pixelsMaximal = 64LL << 20;
+
+// A cover as its bytes tell it.
+struct Examen
+{
+    QString refus;     // why it is not copied; "" when it may be
+    QString extension; // ".jpg" or ".png"
+    qint64 taille = 0; // in bytes
+    QByteArray octets; // the picture whole, when asked for
+};
+
+QString nonCopiee(const QString &raison)
+{
+    return u"Couverture non copiée : "_s + raison;
+}
+
+// The extension of a JPEG or PNG picture from its header; "" for anything else, `refus` saying
+// why.
+QString extensionImage(const QByteArray &octets, QString &refus)
+{
+    QBuffer tampon;
+    tampon.setData(octets);
+    tampon.open(QIODevice::ReadOnly);
+    QImageReader lecteur(&tampon);
+    const QByteArray format = lecteur.format();
+    const QSize taille = format == "jpeg" || format == "png" ? lecteur.size() : QSize();
+    if (taille.isEmpty()) {
+        refus = nonCopiee(u"ce n'est pas une image"_s);
+        return {};
+    }
+    if (taille.width() > k_coteMaximal || taille.height() > k_coteMaximal ||
+        qint64(taille.width()) * taille.height() > k_pixelsMaximal) {
+        refus = nonCopiee(u"image démesurée (%1 × %2)"_s.arg(taille.width()).arg(taille.height()));
+        return {};
+    }
+    return format == "jpeg" ? u".jpg"_s : u".png"_s;
+}
+
+// A cover checked: at most `plafond` bytes, within the `reste` bytes left to the covers, a JPEG
+// or PNG picture of a size a cover has. Its size is checked before it is read, and only its
+// header is read unless `entiere`.
+Examen examiner(LecteurCouvertures &lecteur, const Couverture &couverture, qint64 plafond,
+                qint64 reste, bool entiere)
+{
+    Examen examen;
+    const auto tailleAdmise = [&] {
+        if (examen.taille > plafond)
+            examen.refus = nonCopiee(u"plus de %1 Mo"_s.arg(plafond >> 20));
+        else if (examen.taille > reste)
+            examen.refus = nonCopiee(u"place insuffisante"_s);
+        return examen.refus.isEmpty();
+    };
+    const auto lireEntiere = [&] {
+        // One byte past the cap tells it is passed.
+        examen.octets = lecteur.octets(couverture, plafond + 1);
+        examen.taille = examen.octets.size();
+        return tailleAdmise();
+    };
+    try {
+        examen.taille = lecteur.taille(couverture);
+        const bool lue = entiere || examen.taille < 0;
+        if (tailleAdmise() && (!lue || lireEntiere())) {
+            const QByteArray tete = lue ? examen.octets : lecteur.octets(couverture, k_entete);
+            examen.extension = extensionImage(tete, examen.refus);
+            if (examen.extension.isEmpty() && !lue && tete.size() == k_entete &&
+                tete.startsWith("\xFF\xD8\xFF")) {
+                examen.refus.clear();
+                if (lireEntiere())
+                    examen.extension = extensionImage(examen.octets, examen.refus);
+            }
+        }
+    } catch (const Erreur &erreur) {
+        examen.refus = erreur.texte();
+    }
+    if (!entiere || !examen.refus.isEmpty())
+        examen.octets = {};
+    return examen;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The cards
 
 // Which holds an identifier already.
@@ -791,11 +907,19 @@ enum class Tenant
     Fichier
 };
 
-Import assembler(Format format, std::vector<Lue> &lues, const TrouverFiche &trouver,
-                 Progression *progression)
+Import assembler(Format format, std::vector<Lue> &lues, const Contexte &contexte,
+                 const TrouverFiche &trouver, Progression *progression)
 {
     Import import;
     import.format = format;
+    const LimitesCouvertures &limites = contexte.limites;
+    import.limites = limites;
+    // The covers are checked one at a time, in the file's order, against what the earlier ones
+    // take.
+    LecteurCouvertures lecteur;
+    if (contexte.archive)
+        lecteur.utiliser(contexte.chemin, *contexte.archive);
+    qint64 place = 0;
     if (progression)
         progression->definirTotal(qint64(lues.size()));
     // The year of the entry that took each identifier.
@@ -865,9 +989,15 @@ Import assembler(Format format, std::vector<Lue> &lues, const TrouverFiche &trou
         if (lue.note)
             fiche->setNiveauPreference(*lue.note);
         if (lue.couverture.source != Couverture::Source::Aucune) {
-            const QString source =
-                Edition::extension(lue.nomCouverture).isEmpty() ? u"x.jpg"_s : lue.nomCouverture;
-            fiche->setCheminImage(Edition::nouveauCheminImage(id, source));
+            const Examen examen = examiner(lecteur, lue.couverture, limites.parCouverture,
+                                           limites.total - place, false);
+            if (examen.refus.isEmpty()) {
+                fiche->setCheminImage(Edition::nouveauCheminImage(id, examen.extension));
+                place += examen.taille;
+            } else {
+                lue.remarque = examen.refus;
+                lue.couverture = {};
+            }
         }
         if (!lue.remarque.isEmpty())
             import.remarques.append({u"%1 (%2)"_s.arg(lue.entree, titre), lue.remarque});
@@ -921,7 +1051,8 @@ namespace {
 Import lireDocument(QByteArray xml, Format format, const Contexte &contexte,
                     const TrouverFiche &trouver, Progression *progression)
 {
-    const Document document(std::move(xml), contexte.nom);
+    // GCstar files are met with lines of both encodings, UTF-8 and Windows-1252.
+    const Document document(std::move(xml), contexte.nom, format == Format::GCstar);
     const pugi::xml_node racine = document.xml.document_element();
     std::vector<Lue> lues;
     switch (format) {
@@ -938,7 +1069,12 @@ Import lireDocument(QByteArray xml, Format format, const Contexte &contexte,
         lireKodi(racine, contexte, lues);
         break;
     }
-    return assembler(format, lues, trouver, progression);
+    Import import = assembler(format, lues, contexte, trouver, progression);
+    if (const qsizetype n = document.lignesWindows1252)
+        import.remarques.prepend(
+            {contexte.nom, n == 1 ? u"Encodage mêlé : 1 ligne lue en Windows-1252"_s
+                                  : u"Encodage mêlé : %1 lignes lues en Windows-1252"_s.arg(n)});
+    return import;
 }
 
 Import lireArchive(const ArchiveZip &archive, Contexte contexte, const TrouverFiche &trouver,
@@ -963,18 +1099,18 @@ Import lireArchive(const ArchiveZip &archive, Contexte contexte, const TrouverFi
     return lireDocument(std::move(xml), Format::Tellico, contexte, trouver, progression);
 }
 
-Contexte contexteDe(const QString &chemin)
+Contexte contexteDe(const QString &chemin, const LimitesCouvertures &limites)
 {
     const QFileInfo info(chemin);
-    return {chemin, info.fileName(), info.absolutePath(), nullptr};
+    return {chemin, info.fileName(), info.absolutePath(), nullptr, limites};
 }
 
 } // namespace
 
 Import importerOctets(const QByteArray &octets, const QString &chemin, const TrouverFiche &trouver,
-                      Progression *progression)
+                      Progression *progression, const LimitesCouvertures &limites)
 {
-    const Contexte contexte = contexteDe(chemin);
+    const Contexte contexte = contexteDe(chemin, limites);
     if (octets.size() > k_tailleMaximale)
         throw Erreur(
             u"Le fichier %1 dépasse %2 Mo."_s.arg(contexte.nom).arg(k_tailleMaximale >> 20));
@@ -986,10 +1122,11 @@ Import importerOctets(const QByteArray &octets, const QString &chemin, const Tro
     return lireDocument(octets, format, contexte, trouver, progression);
 }
 
-Import importer(const QString &chemin, const TrouverFiche &trouver, Progression *progression)
+Import importer(const QString &chemin, const TrouverFiche &trouver, Progression *progression,
+                const LimitesCouvertures &limites)
 {
     QFile fichier(chemin);
-    const Contexte contexte = contexteDe(chemin);
+    const Contexte contexte = contexteDe(chemin, limites);
     if (!fichier.open(QIODevice::ReadOnly))
         throw Erreur(
             u"Le fichier %1 ne peut pas être lu : %2"_s.arg(contexte.nom, fichier.errorString()));
@@ -1002,7 +1139,8 @@ Import importer(const QString &chemin, const TrouverFiche &trouver, Progression 
     if (fichier.size() > k_tailleMaximale)
         throw Erreur(
             u"Le fichier %1 dépasse %2 Mo."_s.arg(contexte.nom).arg(k_tailleMaximale >> 20));
-    return importerOctets(fichier.read(k_tailleMaximale + 1), chemin, trouver, progression);
+    return importerOctets(fichier.read(k_tailleMaximale + 1), chemin, trouver, progression,
+                          limites);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1112,7 +1250,8 @@ QString texteBrut(const QString &html)
 
 struct LecteurCouvertures::Archives
 {
-    QHash<QString, std::shared_ptr<ArchiveZip>> ouvertes;
+    std::vector<std::unique_ptr<ArchiveZip>> ouvertes;
+    QHash<QString, const ArchiveZip *> parChemin;
 };
 
 LecteurCouvertures::LecteurCouvertures()
@@ -1122,32 +1261,60 @@ LecteurCouvertures::LecteurCouvertures()
 
 LecteurCouvertures::~LecteurCouvertures() = default;
 
-QByteArray LecteurCouvertures::octets(const Couverture &couverture)
+void LecteurCouvertures::utiliser(const QString &chemin, const ArchiveZip &archive)
+{
+    m_archives->parChemin.insert(chemin, &archive);
+}
+
+const ArchiveZip &LecteurCouvertures::archive(const QString &chemin)
+{
+    const ArchiveZip *&archive = m_archives->parChemin[chemin];
+    if (!archive)
+        archive = m_archives->ouvertes.emplace_back(std::make_unique<ArchiveZip>(chemin)).get();
+    return *archive;
+}
+
+qint64 LecteurCouvertures::taille(const Couverture &couverture)
+{
+    switch (couverture.source) {
+    case Couverture::Source::Aucune:
+        return 0;
+    case Couverture::Source::Incluse:
+        return couverture.octets.size();
+    case Couverture::Source::Archive:
+        return archive(couverture.chemin).tailleAnnoncee(couverture.entree);
+    case Couverture::Source::Fichier:
+        return QFileInfo(couverture.chemin).size();
+    }
+    return -1;
+}
+
+QByteArray LecteurCouvertures::octets(const Couverture &couverture, qint64 maximum)
 {
     switch (couverture.source) {
     case Couverture::Source::Aucune:
         return {};
     case Couverture::Source::Incluse:
-        return couverture.octets;
-    case Couverture::Source::Archive: {
-        std::shared_ptr<ArchiveZip> &archive = m_archives->ouvertes[couverture.chemin];
-        if (!archive)
-            archive = std::make_shared<ArchiveZip>(couverture.chemin);
-        return archive->lire(couverture.entree, k_imageMaximale);
-    }
+        return couverture.octets.first(std::min<qint64>(couverture.octets.size(), maximum));
+    case Couverture::Source::Archive:
+        return archive(couverture.chemin).lireDebut(couverture.entree, maximum);
     case Couverture::Source::Fichier: {
         QFile fichier(couverture.chemin);
         if (!fichier.open(QIODevice::ReadOnly))
             throw Erreur(u"L'image %1 ne peut pas être lue : %2"_s.arg(
                 QDir::toNativeSeparators(couverture.chemin), fichier.errorString()));
-        if (fichier.size() > k_imageMaximale)
-            throw Erreur(
-                u"L'image %1 dépasse %2 Mo."_s.arg(QDir::toNativeSeparators(couverture.chemin))
-                    .arg(k_imageMaximale >> 20));
-        return fichier.readAll();
+        return fichier.read(maximum);
     }
     }
     return {};
+}
+
+LimitesCouvertures limitesCouvertures(const QString &repertoire, LimitesCouvertures limites)
+{
+    const QStorageInfo disque(repertoire);
+    if (disque.isValid() && disque.isReady())
+        limites.total = std::min(limites.total, disque.bytesAvailable() / 4);
+    return limites;
 }
 
 CopieCouvertures copierCouvertures(Import &import, const QString &repertoire,
@@ -1156,6 +1323,8 @@ CopieCouvertures copierCouvertures(Import &import, const QString &repertoire,
     CopieCouvertures copie;
     LecteurCouvertures lecteur;
     QDir(repertoire).mkpath(u"IMAGES_FILMS"_s);
+    // Read again as they are written: a picture may have changed since the import read it.
+    qint64 reste = limitesCouvertures(repertoire, import.limites).total;
     if (progression)
         progression->definirTotal(qint64(import.fiches.size()));
     for (size_t i = 0; i < import.fiches.size(); ++i) {
@@ -1170,7 +1339,14 @@ CopieCouvertures copierCouvertures(Import &import, const QString &repertoire,
         try {
             if (QFileInfo::exists(fichier))
                 throw Erreur(u"%1 existe déjà"_s.arg(relatif));
-            FichierEntier::ecrire(fichier, lecteur.octets(couverture));
+            const Examen examen =
+                examiner(lecteur, couverture, import.limites.parCouverture, reste, true);
+            if (!examen.refus.isEmpty())
+                throw Erreur(examen.refus);
+            if (examen.extension.compare(Edition::extension(relatif), Qt::CaseInsensitive) != 0)
+                throw Erreur(nonCopiee(u"l'image a changé depuis la lecture"_s));
+            FichierEntier::ecrire(fichier, examen.octets);
+            reste -= examen.taille;
             copie.ecrits.append(relatif);
         } catch (const Erreur &erreur) {
             copie.echecs.append({fiche.titreFrancais(), erreur.texte()});

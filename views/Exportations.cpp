@@ -269,7 +269,8 @@ void Exportations::importerAutreCatalogueExecute()
     };
     AutresCatalogues::Import import;
     const auto lire = [&](Progression &p) {
-        import = AutresCatalogues::importer(fichier, trouver, &p);
+        import = AutresCatalogues::importer(
+            fichier, trouver, &p, AutresCatalogues::limitesCouvertures(m_dm.repertoire()));
     };
     if (!executerTache(m_fenetre, u"Lecture de %1…"_s.arg(nom), lire))
         return;
@@ -284,7 +285,7 @@ void Exportations::importerAutreCatalogueExecute()
     if (!import.illisibles.isEmpty())
         notes.append(u"Non lu(s) :\n"_s + lignesEcarts(import.illisibles));
     if (!import.remarques.isEmpty())
-        notes.append(u"Sans couverture :\n"_s + lignesEcarts(import.remarques));
+        notes.append(u"Remarques :\n"_s + lignesEcarts(import.remarques));
     if (!confirmerImport(titre, nom, import.fiches, notes))
         return;
 

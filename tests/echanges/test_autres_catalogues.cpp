@@ -4,10 +4,14 @@
 #include "import/Windows1252.h"
 #include "tests/catalogue/OutilsCatalogue.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,7 +197,27 @@ QByteArray collectionFilms(const QByteArray &contenu)
                    contenu + "\n</collection>");
 }
 
-const QByteArray k_jpeg = "\xFF\xD8\xFF\xE0 une couverture \xFF\xD9"_ba;
+// A picture of `cote` pixels a side as a program saves it, of noise that does not compress.
+QByteArray image(const char *format, int cote = 8)
+{
+    QImage image(cote, cote, QImage::Format_RGB32);
+    QRandomGenerator tirage(7);
+    for (int y = 0; y < cote; ++y)
+        for (int x = 0; x < cote; ++x)
+            image.setPixel(x, y, tirage.generate() | 0xFF000000);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!image.save(&tampon, format))
+        throw std::runtime_error("cannot write test picture");
+    return octets;
+}
+
+const QByteArray &jpeg()
+{
+    static const QByteArray octets = image("JPEG");
+    return octets;
+}
 
 } // namespace
 
@@ -266,7 +290,7 @@ TEST(AutresCatalogues, TellicoDansSonArchiveDonneChaqueChamp)
         "width=\"300\" height=\"428\"/></images>");
     const QString tc =
         ecrireZip(dossier.chemin(u"films.tc"_s),
-                  {{"tellico.xml", xml}, {"images/5d41402abc4b2a76b9719d911017c592.jpeg", k_jpeg}});
+                  {{"tellico.xml", xml}, {"images/5d41402abc4b2a76b9719d911017c592.jpeg", jpeg()}});
 
     Import import = importer(tc);
     EXPECT_EQ(import.format, Format::Tellico);
@@ -286,7 +310,7 @@ TEST(AutresCatalogues, TellicoDansSonArchiveDonneChaqueChamp)
     EXPECT_EQ(fiche.commentaire(), u"Très émouvant & drôle"_s);
     EXPECT_EQ(fiche.typeSupport(), u"DVD"_s);
     EXPECT_EQ(fiche.niveauPreference(), 8); // 4 of 5
-    EXPECT_EQ(fiche.cheminImage(), u"IMAGES_FILMS\\L'ÉTé DES LUCIOLES.jpeg"_s);
+    EXPECT_EQ(fiche.cheminImage(), u"IMAGES_FILMS\\L'ÉTé DES LUCIOLES.jpg"_s);
     ASSERT_EQ(import.couvertures.size(), 1u);
     EXPECT_EQ(import.couvertures[0].source, Couverture::Source::Archive);
     EXPECT_TRUE(import.illisibles.isEmpty());
@@ -296,7 +320,7 @@ TEST(AutresCatalogues, TellicoDansSonArchiveDonneChaqueChamp)
     Dossier programme;
     const auto copie = AutresCatalogues::copierCouvertures(import, programme.chemin(u""_s));
     EXPECT_EQ(copie.ecrits, QStringList{fiche.cheminImage()});
-    EXPECT_EQ(lireFichier(programme.chemin(u"IMAGES_FILMS/L'ÉTé DES LUCIOLES.jpeg"_s)), k_jpeg);
+    EXPECT_EQ(lireFichier(programme.chemin(u"IMAGES_FILMS/L'ÉTé DES LUCIOLES.jpg"_s)), jpeg());
     // A second copy finds the file there and leaves it.
     const auto encore = AutresCatalogues::copierCouvertures(import, programme.chemin(u""_s));
     EXPECT_TRUE(encore.ecrits.isEmpty());
@@ -333,20 +357,20 @@ TEST(AutresCatalogues, TellicoEnXmlSimpleAvecImageInclueEtAutreEchelle)
         "<entry id=\"1\"><title>Brazil</title><titre-vo>Brazil VO</titre-vo><rating>7</rating>"
         "<cover>abc.png</cover></entry>"
         "<images><image id=\"abc.png\" format=\"PNG\">" +
-        k_jpeg.toBase64() + "</image></images></collection>");
+        jpeg().toBase64() + "</image></images></collection>");
     const Import import = importer(dossier.ecrire(u"films.tc"_s, xml));
     const TFicheFilm &fiche = seule(import);
     EXPECT_EQ(fiche.niveauPreference(), 7);
     EXPECT_EQ(fiche.titreOriginal(), u"Brazil VO"_s);
-    EXPECT_EQ(fiche.cheminImage(), u"IMAGES_FILMS\\BRAZIL.png"_s);
+    EXPECT_EQ(fiche.cheminImage(), u"IMAGES_FILMS\\BRAZIL.jpg"_s); // a JPEG named .png
     EXPECT_EQ(import.couvertures[0].source, Couverture::Source::Incluse);
-    EXPECT_EQ(import.couvertures[0].octets, k_jpeg);
+    EXPECT_EQ(import.couvertures[0].octets, jpeg());
 }
 
 TEST(AutresCatalogues, TellicoImagesDansLeDossierVoisinEtNomsSuspects)
 {
     Dossier dossier;
-    dossier.ecrire(u"films_files/a.jpeg"_s, k_jpeg);
+    dossier.ecrire(u"films_files/a.jpeg"_s, jpeg());
     const QString fichier = dossier.ecrire(
         u"films.tc"_s, collectionFilms("<entry id=\"1\"><title>Alpha</title><cover>a.jpeg</cover>"
                                        "</entry>"
@@ -366,6 +390,145 @@ TEST(AutresCatalogues, TellicoImagesDansLeDossierVoisinEtNomsSuspects)
     EXPECT_EQ(import.remarques[1].entree, u"entrée 3 (Gamma)"_s);
 }
 
+namespace {
+
+// A JPEG whose frame header says `cote` pixels a side.
+QByteArray jpegDeclarant(quint16 cote)
+{
+    QByteArray octets = jpeg();
+    const qsizetype sof = octets.indexOf("\xFF\xC0");
+    if (sof < 0)
+        throw std::runtime_error("no frame header");
+    for (const qsizetype place : {sof + 5, sof + 7}) {
+        octets[place] = char(cote >> 8);
+        octets[place + 1] = char(cote & 0xFF);
+    }
+    return octets;
+}
+
+// A JPEG whose frame header comes after 320 KB of metadata, as a camera's may.
+QByteArray jpegApresMetadonnees()
+{
+    QByteArray segments;
+    for (int i = 0; i < 5; ++i)
+        segments += "\xFF\xE2\xFF\xFF"_ba + QByteArray(0xFFFD, char('a' + i));
+    return QByteArray(jpeg()).insert(2, segments);
+}
+
+} // namespace
+
+TEST(AutresCatalogues, LesCouverturesSontDesImagesPlafonneesAvantDEtreCopiees)
+{
+    enum Ou
+    {
+        DansLArchive,
+        Incluse,
+        AuDossier,
+        RemplaceeApresLecture
+    };
+    const QByteArray script = "#!/bin/sh\nrm -rf \"$HOME\"\n";
+    const struct
+    {
+        const char *titre;
+        const char *nom;
+        QByteArray octets;
+        Ou ou;
+        const char16_t *raison; // nullptr: copied, with this extension
+        const char16_t *extension;
+    } lignes[] = {
+        {"Alpha", "a.jpeg", jpeg(), DansLArchive, nullptr, u".jpg"},
+        {"Beta", "b.jpeg", image("PNG"), DansLArchive, nullptr, u".png"},
+        {"Gamma", "lanceur.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'x'\n",
+         DansLArchive, u"ce n'est pas une image", nullptr},
+        {"Delta", "script.sh", script, AuDossier, u"ce n'est pas une image", nullptr},
+        {"Epsilon", "zeros.jpeg", QByteArray(2 << 20, '\0'), DansLArchive, u"plus de 1 Mo",
+         nullptr},
+        {"Zeta", "zeta.jpeg", jpegDeclarant(60000), Incluse, u"image démesurée (60000 × 60000)",
+         nullptr},
+        {"Iota", "iota.jpeg", jpegApresMetadonnees(), DansLArchive, nullptr, u".jpg"},
+        {"Kappa", "kappa.jpg", jpeg(), RemplaceeApresLecture, nullptr, u".jpg"},
+        // Past what is left once the covers above are counted; the next one still fits.
+        {"Eta", "grande.png", image("PNG", 64), DansLArchive, u"place insuffisante", nullptr},
+        {"Theta", "theta.png", image("PNG", 2), DansLArchive, nullptr, u".png"},
+    };
+    Dossier dossier;
+    QByteArray entrees;
+    QByteArray incluses;
+    std::vector<EntreeZip> zip;
+    std::vector<QByteArray> noms;
+    noms.reserve(std::size(lignes));
+    qint64 copiees = 0;
+    for (size_t i = 0; i < std::size(lignes); ++i) {
+        const auto &ligne = lignes[i];
+        entrees += "<entry id=\"" + QByteArray::number(qulonglong(i + 1)) + "\"><title>" +
+                   ligne.titre + "</title><cover>" + ligne.nom + "</cover></entry>\n";
+        if (ligne.ou == DansLArchive)
+            zip.push_back({noms.emplace_back("images/"_ba + ligne.nom).constData(), ligne.octets});
+        else if (ligne.ou == Incluse)
+            incluses +=
+                "<image id=\""_ba + ligne.nom + "\">" + ligne.octets.toBase64() + "</image>";
+        else
+            dossier.ecrire(u"films_files/"_s + QLatin1StringView(ligne.nom), ligne.octets);
+        if (!ligne.raison)
+            copiees += ligne.octets.size();
+    }
+    zip.push_back({"tellico.xml", collectionFilms(entrees + "<images>" + incluses + "</images>")});
+    const QString tc = ecrireZip(dossier.chemin(u"films.tc"_s), zip);
+
+    const AutresCatalogues::LimitesCouvertures limites{1 << 20, copiees};
+    Import import = AutresCatalogues::importer(tc, aucune, nullptr, limites);
+    ASSERT_EQ(import.fiches.size(), std::size(lignes)); // every card comes in
+    QStringList remarques;
+    QStringList attendues;
+    for (size_t i = 0; i < std::size(lignes); ++i) {
+        const auto &ligne = lignes[i];
+        const QString titre = QString::fromLatin1(ligne.titre);
+        EXPECT_EQ(import.fiches[i]->cheminImage(),
+                  ligne.raison
+                      ? u"-"_s
+                      : u"IMAGES_FILMS\\"_s + titre.toUpper() + QString::fromUtf16(ligne.extension))
+            << ligne.titre;
+        EXPECT_EQ(import.couvertures[i].source == Couverture::Source::Aucune, bool(ligne.raison))
+            << ligne.titre;
+        if (ligne.raison)
+            attendues.append(u"entrée %1 (%2) : Couverture non copiée : %3"_s.arg(i + 1).arg(
+                titre, QString::fromUtf16(ligne.raison)));
+    }
+    for (const auto &remarque : import.remarques)
+        remarques.append(remarque.entree + u" : "_s + remarque.raison);
+    EXPECT_EQ(remarques, attendues);
+
+    // What is copied is read again: a picture replaced since the import read it is not copied.
+    dossier.ecrire(u"films_files/kappa.jpg"_s, script);
+    Dossier programme;
+    const auto copie = AutresCatalogues::copierCouvertures(import, programme.chemin(u""_s));
+    QStringList ecrits;
+    for (size_t i = 0; i < std::size(lignes); ++i) {
+        const auto &ligne = lignes[i];
+        if (ligne.ou == RemplaceeApresLecture) {
+            EXPECT_EQ(import.fiches[i]->cheminImage(), u"-"_s);
+            continue;
+        }
+        if (ligne.raison)
+            continue;
+        const QString nom =
+            QString::fromLatin1(ligne.titre).toUpper() + QString::fromUtf16(ligne.extension);
+        ecrits.append(u"IMAGES_FILMS\\"_s + nom);
+        EXPECT_EQ(lireFichier(programme.chemin(u"IMAGES_FILMS/"_s + nom)), ligne.octets)
+            << ligne.titre;
+    }
+    EXPECT_EQ(copie.ecrits, ecrits);
+    ASSERT_EQ(copie.echecs.size(), 1);
+    EXPECT_EQ(copie.echecs[0].entree, u"Kappa"_s);
+    EXPECT_EQ(copie.echecs[0].raison, u"Couverture non copiée : ce n'est pas une image"_s);
+    EXPECT_EQ(QDir(programme.chemin(u"IMAGES_FILMS"_s)).entryList(QDir::Files).size(),
+              ecrits.size());
+
+    // In the program, the total is also held to a quarter of the space free.
+    EXPECT_LE(AutresCatalogues::limitesCouvertures(programme.chemin(u""_s)).total,
+              QStorageInfo(programme.chemin(u""_s)).bytesAvailable() / 4);
+}
+
 TEST(AutresCatalogues, TellicoDAutreChoseQueDesFilmsEstRefuse)
 {
     Dossier dossier;
@@ -382,7 +545,7 @@ TEST(AutresCatalogues, TellicoDAutreChoseQueDesFilmsEstRefuse)
 TEST(AutresCatalogues, GCstarDonneChaqueChamp)
 {
     Dossier dossier;
-    dossier.ecrire(u".films_pictures/L__t__des_Lucioles_0.jpg"_s, k_jpeg);
+    dossier.ecrire(u".films_pictures/L__t__des_Lucioles_0.jpg"_s, jpeg());
     const QString fichier = dossier.ecrire(
         u"films.gcs"_s,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -437,6 +600,70 @@ TEST(AutresCatalogues, GCstarDonneChaqueChamp)
     EXPECT_EQ(import.couvertures[2].source, Couverture::Source::Aucune);
 }
 
+TEST(AutresCatalogues, GCstarAuxEncodagesMelesSeLitLigneALigne)
+{
+    const auto item = [](const char16_t *titre, int id) {
+        return u"<item id=\"%1\" title=\"%2\"/>\n"_s.arg(id).arg(QString::fromUtf16(titre));
+    };
+    const auto utf8 = [&](const char16_t *titre, int id) {
+        return item(titre, id).toUtf8();
+    };
+    const auto windows = [&](const char16_t *titre, int id) {
+        return Windows1252::encoder(item(titre, id));
+    };
+    const QByteArray entete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection "
+                              "type=\"GCfilms\">\n";
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<collection "
+                              "type=\"GCfilms\">\n";
+    const QByteArray fin = "</collection>\n";
+    const struct
+    {
+        const char *cas;
+        QByteArray octets;
+        QStringList titres;
+        QString remarque;
+    } lignes[] = {
+        {"two lines of Windows-1252 among UTF-8",
+         entete + utf8(u"L'Été", 1) + windows(u"Noël", 2) + utf8(u"Zoé", 3) +
+             windows(u"Œuvre “citée”", 4) + fin,
+         {u"L'Été"_s, u"Noël"_s, u"Zoé"_s, u"Œuvre “citée”"_s},
+         u"Encodage mêlé : 2 lignes lues en Windows-1252"_s},
+        {"one line",
+         entete + windows(u"Noël", 1) + utf8(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         u"Encodage mêlé : 1 ligne lue en Windows-1252"_s},
+        {"Windows-1252 throughout, undeclared",
+         "<collection type=\"GCfilms\">\n" + windows(u"Noël", 1) + windows(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         {}},
+        {"UTF-8 throughout",
+         entete + utf8(u"Noël", 1) + utf8(u"Zoé", 2) + fin,
+         {u"Noël"_s, u"Zoé"_s},
+         {}},
+        // Declared Latin-1: read whole as such, bytes that would make UTF-8 included.
+        {"declared Latin-1",
+         latin1 + "<item id=\"1\" title=\"\xC3\xA9t\xE9\"/>\n" + fin,
+         {u"Ã©té"_s},
+         {}},
+    };
+    Dossier dossier;
+    for (const auto &ligne : lignes) {
+        const Import import =
+            AutresCatalogues::importerOctets(ligne.octets, dossier.chemin(u"films.gcs"_s), aucune);
+        QStringList titres;
+        for (const auto &fiche : import.fiches)
+            titres.append(fiche->titreFrancais());
+        EXPECT_EQ(titres, ligne.titres) << ligne.cas;
+        QStringList remarques;
+        for (const auto &remarque : import.remarques)
+            remarques.append(remarque.entree + u" : "_s + remarque.raison);
+        EXPECT_EQ(remarques, ligne.remarque.isEmpty()
+                                 ? QStringList()
+                                 : QStringList{u"films.gcs : "_s + ligne.remarque})
+            << ligne.cas;
+    }
+}
+
 TEST(AutresCatalogues, GCstarDUnAutreModeleEstRefuse)
 {
     Dossier dossier;
@@ -475,7 +702,7 @@ const QString k_filmAnt =
 TEST(AutresCatalogues, AntMovieCatalogEnWindows1252DonneChaqueChamp)
 {
     Dossier dossier;
-    dossier.ecrire(u"films.xml_pics/films_1.jpg"_s, k_jpeg);
+    dossier.ecrire(u"films.xml_pics/films_1.jpg"_s, jpeg());
     const QString fichier = dossier.ecrire(
         u"films.xml"_s,
         catalogueAnt(k_filmAnt + u"\n<Movie Number=\"2\" OriginalTitle=\"Brazil\" "
@@ -541,7 +768,7 @@ TEST(AutresCatalogues, LEncodageDeclareOuDevineDonneLesMemesAccents)
 TEST(AutresCatalogues, KodiVideodbDonneLesFilmsEtLaisseLesSeries)
 {
     Dossier dossier;
-    dossier.ecrire(u"movies/ete-poster.jpg"_s, k_jpeg);
+    dossier.ecrire(u"movies/ete-poster.jpg"_s, jpeg());
     const QString fichier = dossier.ecrire(
         u"videodb.xml"_s,
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<videodb>\n"
@@ -683,7 +910,7 @@ TEST(AutresCatalogues, UneArchiveQuiNEstPasDeTellicoEstRefusee)
 {
     Dossier dossier;
     const QString autre =
-        ecrireZip(dossier.chemin(u"photos.tc"_s), {{"images/a.jpeg", k_jpeg}, {"lisez.txt", "x"}});
+        ecrireZip(dossier.chemin(u"photos.tc"_s), {{"images/a.jpeg", jpeg()}, {"lisez.txt", "x"}});
     EXPECT_EQ(erreurImport(autre),
               u"Le fichier photos.tc est une archive zip sans collection "
               u"Tellico (tellico.xml) : ce n'est pas un fichier de Tellico."_s);

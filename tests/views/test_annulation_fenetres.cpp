@@ -11,8 +11,10 @@
 #include "views/TKinoluxFPrincipale.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -143,13 +145,21 @@ TEST_F(AnnulationFenetres, UnAutreCatalogueSImporteAvecSesCouverturesEtSAnnuleEn
 {
     ajouter(u"BRAZIL"_s);
     QDir().mkpath(repertoire.fichier(u"autre/.films_pictures"_s));
-    repertoire.ecrire(u"autre/.films_pictures/ete.jpg"_s, "jpeg de l'été");
+    QByteArray jpeg;
+    QBuffer tampon(&jpeg);
+    tampon.open(QIODevice::WriteOnly);
+    QImage image(4, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    image.save(&tampon, "JPEG");
+    repertoire.ecrire(u"autre/.films_pictures/ete.jpg"_s, jpeg);
+    repertoire.ecrire(u"autre/.films_pictures/zardoz.sh"_s, "#!/bin/sh\n");
     repertoire.ecrire(u"autre/films.gcs"_s,
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection type=\"GCfilms\">\n"
                       " <item id=\"1\" title=\"L'Été des Lucioles\" date=\"2004\" "
                       "image=\".films_pictures/ete.jpg\"/>\n"
                       " <item id=\"2\" title=\"Brazil\" date=\"1985\"/>\n"
-                      " <item id=\"3\" title=\"Zardoz\" date=\"1974\"/>\n"
+                      " <item id=\"3\" title=\"Zardoz\" date=\"1974\" "
+                      "image=\".films_pictures/zardoz.sh\"/>\n"
                       "</collection>\n");
     fp().action(u"afficherVueEnsemble"_s)->trigger();
     FenetreVueEnsemble *vue = fp().vueEnsemble();
@@ -166,10 +176,14 @@ TEST_F(AnnulationFenetres, UnAutreCatalogueSImporteAvecSesCouverturesEtSAnnuleEn
     EXPECT_TRUE(question->texte.startsWith(u"2 fiche(s) à ajouter depuis films.gcs"_s))
         << question->texte.toStdString();
     EXPECT_TRUE(question->texte.contains(u"Déjà dans le catalogue, ignoré(s) : BRAZIL."_s));
+    EXPECT_TRUE(question->texte.contains(
+        u"Remarques :\n• entrée 3 (Zardoz) : Couverture non copiée : ce n'est pas une image"_s))
+        << question->texte.toStdString();
     EXPECT_EQ(lignes(), (QStringList{u"BRAZIL"_s, u"L'Été des Lucioles"_s, u"Zardoz"_s}));
     const TFicheFilm *ete = fp().ficheDuTitre(u"L'Été des Lucioles"_s);
     ASSERT_NE(ete, nullptr);
-    EXPECT_EQ(repertoire.lire(QString(ete->cheminImage()).replace(u'\\', u'/')), "jpeg de l'été");
+    EXPECT_EQ(repertoire.lire(QString(ete->cheminImage()).replace(u'\\', u'/')), jpeg);
+    EXPECT_EQ(fp().ficheDuTitre(u"Zardoz"_s)->cheminImage(), u"-"_s);
     const QString couverture = repertoire.fichier(QString(ete->cheminImage()).replace(u'\\', u'/'));
 
     action(*vue, "annulerModification").trigger();
