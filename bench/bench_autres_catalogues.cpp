@@ -6,10 +6,12 @@
 #include "echanges/AutresCatalogues.h"
 #include "echanges/Doublons.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -100,7 +102,16 @@ Collection &collection()
         const std::vector<TFicheFilm> &fiches = GenerateurCatalogue::copies(k_fiches);
         const QStringList titres = titresDistincts(fiches);
         const QByteArray xml = tellicoXml(fiches, titres);
-        const QByteArray image(2048, 'j');
+        // A small real poster: the import decodes every cover's header before copying it.
+        const QByteArray image = [] {
+            QImage affiche(60, 86, QImage::Format_RGB32);
+            affiche.fill(Qt::darkRed);
+            QByteArray octets;
+            QBuffer tampon(&octets);
+            tampon.open(QIODevice::WriteOnly);
+            affiche.save(&tampon, "JPEG");
+            return octets;
+        }();
         int code = 0;
         zip_t *archive = zip_open(QFile::encodeName(nouvelle.chemin).constData(),
                                   ZIP_CREATE | ZIP_TRUNCATE, &code);
