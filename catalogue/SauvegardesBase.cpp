@@ -77,9 +77,11 @@ bool changee(const Empreinte &connue, const QString &fichier)
         return false;
     if (!connue.existe || info.size() != connue.taille)
         return true;
-    if (info.lastModified().toMSecsSinceEpoch() == connue.modification)
-        return false;
-    return connue.hash.isEmpty() || hashDe(fichier) != connue.hash;
+    // Size and time say nothing of the bytes: a rewrite within the same second, or a copy that
+    // kept the time, looks the same.
+    if (connue.hash.isEmpty())
+        return info.lastModified().toMSecsSinceEpoch() != connue.modification;
+    return hashDe(fichier) != connue.hash;
 }
 
 bool tourner(const QString &fichier)

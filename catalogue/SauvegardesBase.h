@@ -26,8 +26,9 @@ struct Empreinte
 constexpr QCryptographicHash::Algorithm k_algorithme = QCryptographicHash::Sha1;
 
 // True when the file on disk is no longer the one of `connue`: there, different in size, or of
-// another time and other bytes (a touched file whose bytes are the same has not changed). A file
-// removed since is not a change: saving loses nothing then.
+// other bytes whatever its time says (a touched file whose bytes are the same has not changed;
+// a file too big to be hashed is judged by its time). A file removed since is not a change:
+// saving loses nothing then.
 bool changee(const Empreinte &connue, const QString &fichier);
 
 constexpr int k_nombre = 5;

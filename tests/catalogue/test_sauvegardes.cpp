@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,14 @@ struct Dossier
         return int(lireFichier(fichier(nom)).count("<ficheFilm>"));
     }
 };
+
+// Gives the file this modification time, as a file saved then would have.
+void dater(const QString &chemin, const QDateTime &date)
+{
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(fichier.setFileTime(date, QFileDevice::FileModificationTime));
+}
 
 } // namespace
 
@@ -171,4 +180,36 @@ TEST(Sauvegardes, LEmpreinteDesOctetsEcritsEstCelleDuFichier)
     }
     EXPECT_GT(sortie.size(), 3 << 20);
     EXPECT_EQ(hash.result(), QCryptographicHash::hash(sortie, SauvegardesBase::k_algorithme));
+}
+
+TEST(Sauvegardes, UnChangementSeVoitAuxOctetsQuoiQueDisentTailleEtDate)
+{
+    const QByteArray connu = baseAvec("<ficheFilm><idFilm>A</idFilm></ficheFilm>");
+    const QByteArray autre = baseAvec("<ficheFilm><idFilm>B</idFilm></ficheFilm>");
+    ASSERT_EQ(connu.size(), autre.size());
+    struct Cas
+    {
+        const char *nom;
+        QByteArray contenu;
+        bool memeDate;
+        bool changee;
+    };
+    const Cas cas[] = {
+        {"the same bytes at the same time", connu, true, false},
+        {"the same bytes, touched", connu, false, false},
+        {"other bytes of the same size at the same time", autre, true, true},
+        {"other bytes of the same size, touched", autre, false, true},
+        {"another size at the same time", connu + ' ', true, true},
+    };
+    RepertoireTest repertoire;
+    const QString fichier = repertoire.fichier(u"baseFilm.bdf"_s);
+    const QDateTime date = QDateTime::currentDateTime().addDays(-1);
+    for (const Cas &c : cas) {
+        repertoire.ecrire(u"baseFilm.bdf"_s, connu);
+        dater(fichier, date);
+        const SauvegardesBase::Empreinte connue = SauvegardesBase::Empreinte::de(fichier);
+        repertoire.ecrire(u"baseFilm.bdf"_s, c.contenu);
+        dater(fichier, c.memeDate ? date : date.addSecs(60));
+        EXPECT_EQ(SauvegardesBase::changee(connue, fichier), c.changee) << c.nom;
+    }
 }
