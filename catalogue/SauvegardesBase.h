@@ -34,9 +34,9 @@ bool changee(const Empreinte &connue, const QString &fichier);
 constexpr int k_nombre = 5;
 
 // Before the file is replaced: fichier.1 … fichier.4 become .2 … .5 (the oldest dropped), and
-// the file becomes fichier.1 (a second name of the same bytes; the new file takes the first name
-// afterwards). Nothing when there is no file yet. False when a copy could not be made; the save
-// goes on, as it loses nothing.
+// a copy of the file's bytes (through a symbolic link, its target's) becomes fichier.1, its time
+// the file's. Nothing when there is no file yet. False when a copy could not be made; no older
+// version is dropped then, and the save goes on, as it loses nothing.
 bool tourner(const QString &fichier);
 
 struct Sauvegarde

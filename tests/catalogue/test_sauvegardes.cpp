@@ -213,3 +213,27 @@ TEST(Sauvegardes, UnChangementSeVoitAuxOctetsQuoiQueDisentTailleEtDate)
         EXPECT_EQ(SauvegardesBase::changee(connue, fichier), c.changee) << c.nom;
     }
 }
+
+TEST(Sauvegardes, UnCatalogueLieSEcritDansSaCibleEtSesVersionsSontDesCopies)
+{
+    Dossier d;
+    ASSERT_TRUE(QDir(d.repertoire.chemin()).mkdir(u"ailleurs"_s));
+    const QString cible = d.fichier(u"ailleurs/films.bdf"_s);
+    d.repertoire.ecrire(u"ailleurs/films.bdf"_s, baseAvec(""));
+    ASSERT_TRUE(QFile::link(cible, d.fichier()));
+    d.demarrer();
+    for (int n = 1; n <= 3; ++n) {
+        d.fiches(n);
+        d.dm->ecrireBaseFilms();
+    }
+    const QFileInfo lien(d.fichier());
+    EXPECT_TRUE(lien.isSymLink());
+    EXPECT_EQ(lien.symLinkTarget(), cible);
+    EXPECT_EQ(lireFichier(cible).count("<ficheFilm>"), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const QString nom = u"baseFilm.bdf.%1"_s.arg(n);
+        EXPECT_FALSE(QFileInfo(d.fichier(nom)).isSymLink()) << n;
+        EXPECT_EQ(d.cartes(nom), 3 - n) << n;
+    }
+    EXPECT_EQ(QDir(d.fichier(u"ailleurs"_s)).entryList(QDir::Files), QStringList{u"films.bdf"_s});
+}
