@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QFileDevice;
+
 // What keeps the catalogue file from being lost: its fingerprint as this run last read or wrote
 // it (another program may change it meanwhile), and the previous versions kept at each save.
 namespace SauvegardesBase {
@@ -33,19 +35,26 @@ bool changee(const Empreinte &connue, const QString &fichier);
 
 constexpr int k_nombre = 5;
 
-// Before the file is replaced: fichier.1 … fichier.4 become .2 … .5 (the oldest dropped), and
-// a copy of the file's bytes (through a symbolic link, its target's) becomes fichier.1, its time
-// the file's. Nothing when there is no file yet. False when a copy could not be made; no older
-// version is dropped then, and the save goes on, as it loses nothing.
-bool tourner(const QString &fichier);
+// Before the file is replaced by `nouvelle` (written whole and still open: a QSaveFile before its
+// commit), which holds `fichesNouvelle` cards: fichier.1 … fichier.4 become .2 … .5 (the oldest
+// dropped), and a copy of the file's bytes (through a symbolic link, its target's) becomes
+// fichier.1, its time the file's. The record registre(fichier) is rewritten: the save time, size,
+// file time and card count of each kept version and of `nouvelle`. Nothing when there is no file
+// yet. False when a version could not be kept; no older one is dropped when the copy fails, and
+// the save goes on, as it loses nothing.
+bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle);
 
 struct Sauvegarde
 {
     QString chemin;
-    QDateTime date;
+    QDateTime date; // when it was saved
     int fiches = 0;
 };
-// The backups there are, newest first.
+// The backups there are, newest first. Taken from the record, reading no version; one whose size
+// or time is not the recorded one is counted by a read.
 QList<Sauvegarde> lister(const QString &fichier);
+
+// The record of the kept versions beside the file: fichier.sauvegardes.
+QString registre(const QString &fichier);
 
 } // namespace SauvegardesBase

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <utime.h>
 
 using namespace Qt::StringLiterals;
@@ -236,4 +238,55 @@ TEST(Sauvegardes, UnCatalogueLieSEcritDansSaCibleEtSesVersionsSontDesCopies)
         EXPECT_EQ(d.cartes(nom), 3 - n) << n;
     }
     EXPECT_EQ(QDir(d.fichier(u"ailleurs"_s)).entryList(QDir::Files), QStringList{u"films.bdf"_s});
+}
+
+TEST(Sauvegardes, LaListeVientDuRegistreSaufPourUneVersionQuiAChange)
+{
+    // What another program does to baseFilm.bdf.2 (2 cards), and the cards listed for it then.
+    struct Cas
+    {
+        const char *nom;
+        std::function<void(const Dossier &)> faire;
+        int fiches;
+    };
+    const QString deux = u"baseFilm.bdf.2"_s;
+    const auto remplacer = [deux](const Dossier &d, const QByteArray &octets, bool memeDate) {
+        const QDateTime date = QFileInfo(d.fichier(deux)).lastModified();
+        d.repertoire.ecrire(deux, octets);
+        if (memeDate)
+            dater(d.fichier(deux), date);
+    };
+    const Cas cas[] = {
+        {"nothing", [](const Dossier &) {}, 2},
+        {"bytes of the same size at the same time: the record is believed, nothing read",
+         [&](const Dossier &d) {
+             remplacer(d, QByteArray(lireFichier(d.fichier(deux)).size(), ' '), true);
+         },
+         2},
+        {"another file: counted, a tag across two blocks of the read included",
+         [&](const Dossier &d) {
+             remplacer(d, QByteArray((1 << 20) - 4, ' ') + QByteArray("<ficheFilm>").repeated(7),
+                       false);
+         },
+         7},
+        {"no record",
+         [](const Dossier &d) { QFile::remove(SauvegardesBase::registre(d.fichier())); }, 2},
+    };
+    for (const Cas &c : cas) {
+        Dossier d;
+        d.demarrer();
+        for (int n = 1; n <= 4; ++n) {
+            d.fiches(n);
+            d.dm->ecrireBaseFilms();
+        }
+        const QDateTime enregistree = QFileInfo(d.fichier(deux)).lastModified();
+        c.faire(d);
+        const QList<SauvegardesBase::Sauvegarde> liste = d.dm->sauvegardes();
+        ASSERT_EQ(liste.size(), 3) << c.nom;
+        EXPECT_EQ(liste[0].fiches, 3) << c.nom;
+        EXPECT_EQ(liste[1].chemin, d.fichier(deux)) << c.nom;
+        EXPECT_EQ(liste[1].fiches, c.fiches) << c.nom;
+        EXPECT_EQ(liste[1].date.date(), enregistree.date()) << c.nom;
+        EXPECT_EQ(liste[2].fiches, 1) << c.nom;
+    }
 }
