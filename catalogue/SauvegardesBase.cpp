@@ -160,6 +160,45 @@ Version versionDe(const QString &chemin, const Registre &connues, const QString 
     return version;
 }
 
+// Which of `versions` (the file about to be replaced, then the kept ones, newest first) stay
+// once a file of `fichesNouvelle` cards takes its place: their indexes, in order.
+QList<qsizetype> choisir(const QList<Version> &versions, int fichesNouvelle, QDate aujourdhui)
+{
+    QList<qsizetype> gardees;
+    const auto garder = [&](qsizetype i) {
+        if (gardees.size() < k_nombre && !gardees.contains(i))
+            gardees.append(i);
+    };
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, versions.size()); ++i)
+        garder(i);
+
+    QList<qsizetype> grandes;
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        if (versions[i].fiches > 2 * qint64(fichesNouvelle))
+            grandes.append(i);
+    }
+    std::stable_sort(grandes.begin(), grandes.end(), [&](qsizetype a, qsizetype b) {
+        return versions[a].fiches > versions[b].fiches;
+    });
+    for (const qsizetype i : std::as_const(grandes))
+        garder(i);
+
+    QDate jour = aujourdhui;
+    for (qsizetype i = 0, jours = 0; i < versions.size() && jours < 2; ++i) {
+        const QDate date = QDateTime::fromMSecsSinceEpoch(versions[i].enregistrement).date();
+        if (date < jour) {
+            garder(i);
+            jour = date;
+            ++jours;
+        }
+    }
+
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        garder(i);
+    std::sort(gardees.begin(), gardees.end());
+    return gardees;
+}
+
 // Copies the bytes of `source` into `copie`, opened here, with the source's modification time.
 // A file system that shares blocks until they change makes the copy at once; otherwise the
 // kernel copies without the bytes coming through the program, or else they are read and
@@ -266,9 +305,7 @@ bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouv
         else if (QFileInfo(chemin).isSymLink())
             QFile::remove(chemin);
     }
-    QList<qsizetype> gardees;
-    for (qsizetype i = 0; i < std::min<qsizetype>(k_nombre, versions.size()); ++i)
-        gardees.append(i);
+    const QList<qsizetype> gardees = choisir(versions, fichesNouvelle, QDate::currentDate());
 
     // The copy is whole before any older version goes.
     QSaveFile copie(numero(fichier, 1));

@@ -36,12 +36,20 @@ bool changee(const Empreinte &connue, const QString &fichier);
 constexpr int k_nombre = 5;
 
 // Before the file is replaced by `nouvelle` (written whole and still open: a QSaveFile before its
-// commit), which holds `fichesNouvelle` cards: fichier.1 … fichier.4 become .2 … .5 (the oldest
-// dropped), and a copy of the file's bytes (through a symbolic link, its target's) becomes
-// fichier.1, its time the file's. The record registre(fichier) is rewritten: the save time, size,
-// file time and card count of each kept version and of `nouvelle`. Nothing when there is no file
-// yet. False when a version could not be kept; no older one is dropped when the copy fails, and
-// the save goes on, as it loses nothing.
+// commit), which holds `fichesNouvelle` cards. The file's bytes are copied to fichier.1 (through
+// a symbolic link, its target's), and the versions kept among it and the older fichier.1 … .5
+// take the names .1 … .5, newest first. Kept, as long as there is room, in this order:
+// - the last three saves;
+// - every version holding more than twice the cards of `nouvelle`: a save that drops more than
+//   half of the cards never pushes out the catalogue it cut, however many saves follow, until a
+//   save writes at least half as many cards as that version holds again (the two with the most
+//   cards when there are more);
+// - the last save of each of the two days before today that had saves;
+// - the newest of the others.
+// The record registre(fichier) is rewritten: the save time, size, file time and card count of
+// each kept version and of `nouvelle`. Nothing when there is no file yet. False when a version
+// could not be kept; no older one is dropped when the copy fails, and the save goes on, as it
+// loses nothing.
 bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle);
 
 struct Sauvegarde

@@ -216,6 +216,74 @@ TEST(Sauvegardes, UnChangementSeVoitAuxOctetsQuoiQueDisentTailleEtDate)
     }
 }
 
+TEST(Sauvegardes, LesVersionsGardeesCouvrentLesJoursPassesEtLesGrandsCatalogues)
+{
+    // A save: its number of cards, which names the version it leaves, and how many days ago it
+    // was made.
+    struct Enregistrement
+    {
+        int fiches;
+        int joursAvant;
+    };
+    struct Cas
+    {
+        const char *nom;
+        QList<Enregistrement> enregistrements;
+        QList<int> gardees; // the cards of .1 … .5
+    };
+    const Cas cas[] = {
+        {"saves in a row keep the last save of each of the two days before",
+         {{10, 3},
+          {11, 2},
+          {12, 2},
+          {13, 1},
+          {14, 1},
+          {20, 0},
+          {21, 0},
+          {22, 0},
+          {23, 0},
+          {24, 0},
+          {25, 0}},
+         {24, 23, 22, 14, 12}},
+        {"a save dropping more than half of the cards holds the catalogue it cut",
+         {{100, 0}, {10, 0}, {9, 0}, {8, 0}, {7, 0}, {6, 0}, {5, 0}},
+         {6, 7, 8, 9, 100}},
+        {"until a save writes at least half of it again",
+         {{100, 0}, {10, 0}, {9, 0}, {8, 0}, {7, 0}, {6, 0}, {5, 0}, {60, 0}},
+         {5, 6, 7, 8, 9}},
+        {"a held catalogue goes before the second day",
+         {{10, 2}, {11, 1}, {100, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}},
+         {23, 22, 21, 100, 11}},
+    };
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    for (const Cas &c : cas) {
+        Dossier d;
+        d.demarrer();
+        QHash<int, int> jours;
+        for (const Enregistrement &e : c.enregistrements) {
+            d.fiches(e.fiches);
+            d.dm->ecrireBaseFilms();
+            jours[e.fiches] = e.joursAvant;
+            if (e.joursAvant > 0)
+                dater(d.fichier(), maintenant.addDays(-e.joursAvant));
+        }
+        QList<int> gardees;
+        for (int n = 1; QFileInfo::exists(d.fichier(u"baseFilm.bdf.%1"_s.arg(n))); ++n)
+            gardees.append(d.cartes(u"baseFilm.bdf.%1"_s.arg(n)));
+        EXPECT_EQ(gardees, c.gardees) << c.nom;
+        EXPECT_EQ(d.dialogues.nombre(u"question"_s), 0) << c.nom;
+
+        // The list shows each version as it is, with the day it was saved.
+        const QList<SauvegardesBase::Sauvegarde> liste = d.dm->sauvegardes();
+        ASSERT_EQ(liste.size(), gardees.size()) << c.nom;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            EXPECT_EQ(liste[i].fiches, gardees[i]) << c.nom << ' ' << i;
+            EXPECT_EQ(liste[i].date.date(), maintenant.date().addDays(-jours[gardees[i]]))
+                << c.nom << ' ' << i;
+        }
+    }
+}
+
 TEST(Sauvegardes, UnCatalogueLieSEcritDansSaCibleEtSesVersionsSontDesCopies)
 {
     Dossier d;
