@@ -110,13 +110,13 @@ const std::vector<TFicheFilm> &copies(int nombre)
 
 const QTemporaryDir &dossierAvecBase(const QString &modele, int nombre)
 {
-    static const QTemporaryDir dossier = [&] {
-        QTemporaryDir d;
-        QFile::copy(modele, d.filePath(QStringLiteral("baseFilmModele.bdf")));
-        ecrireBase(d.path(), nombre);
-        return d;
-    }();
-    return dossier;
+    static std::map<int, QTemporaryDir> dossiers;
+    auto [place, nouveau] = dossiers.try_emplace(nombre);
+    if (nouveau) {
+        QFile::copy(modele, place->second.filePath(QStringLiteral("baseFilmModele.bdf")));
+        ecrireBase(place->second.path(), nombre);
+    }
+    return place->second;
 }
 
 std::vector<std::unique_ptr<TFicheFilm>> fiches(int nombre, quint32 graine)

@@ -22,7 +22,7 @@ const std::vector<TFicheFilm> &copies(int nombre);
 void ecrireBase(const QString &repertoire, int nombre, quint32 graine = 1);
 
 // A temporary program directory holding the template `modele` and a catalogue of `nombre`
-// cards, made at the first call of a program (later calls give the same one).
+// cards, made at the first call of a program for that number (later calls give the same one).
 const QTemporaryDir &dossierAvecBase(const QString &modele, int nombre);
 
 // The bytes of a movies.txt of `nombre` titles in the index's form, such as "PONT (LE)".

@@ -735,7 +735,7 @@ void Tdm_Kinolux::ecrireBaseFilms()
         // The file being replaced is kept once the new one is whole, just before it takes its
         // place.
         if (ecrit) {
-            SauvegardesBase::tourner(fichier);
+            SauvegardesBase::tourner(fichier, sortie, int(m_fichesFilms.size()));
             ecrit = sortie.commit();
         }
     }

@@ -163,9 +163,9 @@ public:
     // by one to `fiches` (those before a bad card stay there); raises Erreur as it does.
     static void lireFiches(QByteArrayView octets, Catalogue &fiches);
     // Writes the catalogue file through a temporary file. The file it replaces is kept as
-    // baseFilm.bdf.1 (the older ones shifted up to .5). When the file changed on disk since this
-    // run read or wrote it, the user chooses: overwrite, the other version first kept under a
-    // dated .bak name, or give up (CommandeAbandonnee).
+    // baseFilm.bdf.1 (SauvegardesBase::tourner chooses the older ones kept up to .5). When the
+    // file changed on disk since this run read or wrote it, the user chooses: overwrite, the
+    // other version first kept under a dated .bak name, or give up (CommandeAbandonnee).
     void ecrireBaseFilms();
     // The kept versions of the catalogue file, newest first.
     QList<SauvegardesBase::Sauvegarde> sauvegardes() const;

@@ -6,12 +6,15 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <utime.h>
 
@@ -53,6 +56,14 @@ struct Dossier
         return int(lireFichier(fichier(nom)).count("<ficheFilm>"));
     }
 };
+
+// Gives the file this modification time, as a file saved then would have.
+void dater(const QString &chemin, const QDateTime &date)
+{
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(fichier.setFileTime(date, QFileDevice::FileModificationTime));
+}
 
 } // namespace
 
@@ -171,4 +182,179 @@ TEST(Sauvegardes, LEmpreinteDesOctetsEcritsEstCelleDuFichier)
     }
     EXPECT_GT(sortie.size(), 3 << 20);
     EXPECT_EQ(hash.result(), QCryptographicHash::hash(sortie, SauvegardesBase::k_algorithme));
+}
+
+TEST(Sauvegardes, UnChangementSeVoitAuxOctetsQuoiQueDisentTailleEtDate)
+{
+    const QByteArray connu = baseAvec("<ficheFilm><idFilm>A</idFilm></ficheFilm>");
+    const QByteArray autre = baseAvec("<ficheFilm><idFilm>B</idFilm></ficheFilm>");
+    ASSERT_EQ(connu.size(), autre.size());
+    struct Cas
+    {
+        const char *nom;
+        QByteArray contenu;
+        bool memeDate;
+        bool changee;
+    };
+    const Cas cas[] = {
+        {"the same bytes at the same time", connu, true, false},
+        {"the same bytes, touched", connu, false, false},
+        {"other bytes of the same size at the same time", autre, true, true},
+        {"other bytes of the same size, touched", autre, false, true},
+        {"another size at the same time", connu + ' ', true, true},
+    };
+    RepertoireTest repertoire;
+    const QString fichier = repertoire.fichier(u"baseFilm.bdf"_s);
+    const QDateTime date = QDateTime::currentDateTime().addDays(-1);
+    for (const Cas &c : cas) {
+        repertoire.ecrire(u"baseFilm.bdf"_s, connu);
+        dater(fichier, date);
+        const SauvegardesBase::Empreinte connue = SauvegardesBase::Empreinte::de(fichier);
+        repertoire.ecrire(u"baseFilm.bdf"_s, c.contenu);
+        dater(fichier, c.memeDate ? date : date.addSecs(60));
+        EXPECT_EQ(SauvegardesBase::changee(connue, fichier), c.changee) << c.nom;
+    }
+}
+
+TEST(Sauvegardes, LesVersionsGardeesCouvrentLesJoursPassesEtLesGrandsCatalogues)
+{
+    // A save: its number of cards, which names the version it leaves, and how many days ago it
+    // was made.
+    struct Enregistrement
+    {
+        int fiches;
+        int joursAvant;
+    };
+    struct Cas
+    {
+        const char *nom;
+        QList<Enregistrement> enregistrements;
+        QList<int> gardees; // the cards of .1 … .5
+    };
+    const Cas cas[] = {
+        {"saves in a row keep the last save of each of the two days before",
+         {{10, 3},
+          {11, 2},
+          {12, 2},
+          {13, 1},
+          {14, 1},
+          {20, 0},
+          {21, 0},
+          {22, 0},
+          {23, 0},
+          {24, 0},
+          {25, 0}},
+         {24, 23, 22, 14, 12}},
+        {"a save dropping more than half of the cards holds the catalogue it cut",
+         {{100, 0}, {10, 0}, {9, 0}, {8, 0}, {7, 0}, {6, 0}, {5, 0}},
+         {6, 7, 8, 9, 100}},
+        {"until a save writes at least half of it again",
+         {{100, 0}, {10, 0}, {9, 0}, {8, 0}, {7, 0}, {6, 0}, {5, 0}, {60, 0}},
+         {5, 6, 7, 8, 9}},
+        {"a held catalogue goes before the second day",
+         {{10, 2}, {11, 1}, {100, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}},
+         {23, 22, 21, 100, 11}},
+    };
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    for (const Cas &c : cas) {
+        Dossier d;
+        d.demarrer();
+        QHash<int, int> jours;
+        for (const Enregistrement &e : c.enregistrements) {
+            d.fiches(e.fiches);
+            d.dm->ecrireBaseFilms();
+            jours[e.fiches] = e.joursAvant;
+            if (e.joursAvant > 0)
+                dater(d.fichier(), maintenant.addDays(-e.joursAvant));
+        }
+        QList<int> gardees;
+        for (int n = 1; QFileInfo::exists(d.fichier(u"baseFilm.bdf.%1"_s.arg(n))); ++n)
+            gardees.append(d.cartes(u"baseFilm.bdf.%1"_s.arg(n)));
+        EXPECT_EQ(gardees, c.gardees) << c.nom;
+        EXPECT_EQ(d.dialogues.nombre(u"question"_s), 0) << c.nom;
+
+        // The list shows each version as it is, with the day it was saved.
+        const QList<SauvegardesBase::Sauvegarde> liste = d.dm->sauvegardes();
+        ASSERT_EQ(liste.size(), gardees.size()) << c.nom;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            EXPECT_EQ(liste[i].fiches, gardees[i]) << c.nom << ' ' << i;
+            EXPECT_EQ(liste[i].date.date(), maintenant.date().addDays(-jours[gardees[i]]))
+                << c.nom << ' ' << i;
+        }
+    }
+}
+
+TEST(Sauvegardes, UnCatalogueLieSEcritDansSaCibleEtSesVersionsSontDesCopies)
+{
+    Dossier d;
+    ASSERT_TRUE(QDir(d.repertoire.chemin()).mkdir(u"ailleurs"_s));
+    const QString cible = d.fichier(u"ailleurs/films.bdf"_s);
+    d.repertoire.ecrire(u"ailleurs/films.bdf"_s, baseAvec(""));
+    ASSERT_TRUE(QFile::link(cible, d.fichier()));
+    d.demarrer();
+    for (int n = 1; n <= 3; ++n) {
+        d.fiches(n);
+        d.dm->ecrireBaseFilms();
+    }
+    const QFileInfo lien(d.fichier());
+    EXPECT_TRUE(lien.isSymLink());
+    EXPECT_EQ(lien.symLinkTarget(), cible);
+    EXPECT_EQ(lireFichier(cible).count("<ficheFilm>"), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const QString nom = u"baseFilm.bdf.%1"_s.arg(n);
+        EXPECT_FALSE(QFileInfo(d.fichier(nom)).isSymLink()) << n;
+        EXPECT_EQ(d.cartes(nom), 3 - n) << n;
+    }
+    EXPECT_EQ(QDir(d.fichier(u"ailleurs"_s)).entryList(QDir::Files), QStringList{u"films.bdf"_s});
+}
+
+TEST(Sauvegardes, LaListeVientDuRegistreSaufPourUneVersionQuiAChange)
+{
+    // What another program does to baseFilm.bdf.2 (2 cards), and the cards listed for it then.
+    struct Cas
+    {
+        const char *nom;
+        std::function<void(const Dossier &)> faire;
+        int fiches;
+    };
+    const QString deux = u"baseFilm.bdf.2"_s;
+    const auto remplacer = [deux](const Dossier &d, const QByteArray &octets, bool memeDate) {
+        const QDateTime date = QFileInfo(d.fichier(deux)).lastModified();
+        d.repertoire.ecrire(deux, octets);
+        if (memeDate)
+            dater(d.fichier(deux), date);
+    };
+    const Cas cas[] = {
+        {"nothing", [](const Dossier &) {}, 2},
+        {"bytes of the same size at the same time: the record is believed, nothing read",
+         [&](const Dossier &d) {
+             remplacer(d, QByteArray(lireFichier(d.fichier(deux)).size(), ' '), true);
+         },
+         2},
+        {"another file: counted, a tag across two blocks of the read included",
+         [&](const Dossier &d) {
+             remplacer(d, QByteArray((1 << 20) - 4, ' ') + QByteArray("<ficheFilm>").repeated(7),
+                       false);
+         },
+         7},
+        {"no record",
+         [](const Dossier &d) { QFile::remove(SauvegardesBase::registre(d.fichier())); }, 2},
+    };
+    for (const Cas &c : cas) {
+        Dossier d;
+        d.demarrer();
+        for (int n = 1; n <= 4; ++n) {
+            d.fiches(n);
+            d.dm->ecrireBaseFilms();
+        }
+        const QDateTime enregistree = QFileInfo(d.fichier(deux)).lastModified();
+        c.faire(d);
+        const QList<SauvegardesBase::Sauvegarde> liste = d.dm->sauvegardes();
+        ASSERT_EQ(liste.size(), 3) << c.nom;
+        EXPECT_EQ(liste[0].fiches, 3) << c.nom;
+        EXPECT_EQ(liste[1].chemin, d.fichier(deux)) << c.nom;
+        EXPECT_EQ(liste[1].fiches, c.fiches) << c.nom;
+        EXPECT_EQ(liste[1].date.date(), enregistree.date()) << c.nom;
+        EXPECT_EQ(liste[2].fiches, 1) << c.nom;
+    }
 }
