@@ -37,6 +37,11 @@ Kinolux::~Kinolux()
     m_dmKinolux.reset();
 }
 
+void Kinolux::ouvrirEnLectureSeule(const QString &raison)
+{
+    m_dmKinolux->definirLectureSeule(raison);
+}
+
 Tdm_Kinolux &Kinolux::dm_Kinolux()
 {
     return *m_dmKinolux;

@@ -28,6 +28,10 @@ public:
     TformMessageFlash &formMessageFlash();
     TAboutBox &AboutBox();
 
+    // The catalogue is opened read-only, for `raison` (said when a save is refused): called
+    // before the catalogue window first shows, it is never saved and keeps no journal.
+    void ouvrirEnLectureSeule(const QString &raison);
+
 private:
     // Every window's and the data module's dialogs: they outlive them all.
     std::unique_ptr<DialoguesJournalises> m_dialogues;

@@ -1,12 +1,18 @@
 #include "catalogue/RepertoireDonnees.h"
 
 #include "catalogue/Erreur.h"
+#include "catalogue/RaisonsFrancaises.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +25,12 @@ QString natif(const QString &chemin)
     return QDir::toNativeSeparators(chemin);
 }
 
-bool peutCreerFichier(const QString &dossier)
+// The first reason the folder or its IMAGES_FILMS refuses a new file; 0 when neither does.
+int refusEcriture(const QString &dossier)
 {
-    // A real attempt: the permission bits say nothing of a read-only mount, and root passes them.
-    QTemporaryFile essai(QDir(dossier).filePath(u".kinolux-essai-XXXXXX"_s));
-    return essai.open();
+    const int erreur = essaiEcriture(dossier);
+    const QString images = QDir(dossier).filePath(u"IMAGES_FILMS"_s);
+    return erreur == 0 && QFileInfo(images).isDir() ? essaiEcriture(images) : erreur;
 }
 
 void creerDossier(const QString &dossier)
@@ -72,12 +79,31 @@ const QStringList &fichiersLivres()
     return fichiers;
 }
 
+int essaiEcriture(const QString &dossier, qint64 octets)
+{
+    static std::atomic<unsigned> compteur{0};
+    const QByteArray chemin = QFile::encodeName(QDir(dossier).filePath(
+        u".kinolux-essai-%1-%2"_s.arg(::getpid()).arg(compteur.fetch_add(1))));
+    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int erreur = 0;
+    const QByteArray octetsEssai(octets, 'K');
+    for (qint64 ecrits = 0; ecrits < octets && erreur == 0;) {
+        const ssize_t n = ::write(fd, octetsEssai.constData() + ecrits, size_t(octets - ecrits));
+        if (n > 0)
+            ecrits += n;
+        else if (n == 0 || errno != EINTR)
+            erreur = n == 0 ? ENOSPC : errno;
+    }
+    ::close(fd);
+    ::unlink(chemin.constData());
+    return erreur;
+}
+
 bool accessibleEnEcriture(const QString &dossier)
 {
-    if (!peutCreerFichier(dossier))
-        return false;
-    const QString images = QDir(dossier).filePath(u"IMAGES_FILMS"_s);
-    return !QFileInfo(images).isDir() || peutCreerFichier(images);
+    return refusEcriture(dossier) == 0;
 }
 
 QString dossierPersonnel()
@@ -103,15 +129,20 @@ void completer(const QString &programme, const QString &cible)
     }
 }
 
-QString choisir(const QString &programme)
+Choix choisir(const QString &programme)
 {
-    if (accessibleEnEcriture(programme))
-        return programme;
+    // A full disk is no reason to leave the folder: it stays the user's, and the lock then says
+    // the disk is full.
+    const int refus = refusEcriture(programme);
+    if (refus == 0 || refus == ENOSPC || refus == EDQUOT)
+        return {programme, {}};
+    if (QFileInfo::exists(QDir(programme).filePath(u"baseFilm.bdf"_s)))
+        return {programme, RaisonsFrancaises::systeme(refus)};
     const QString personnel = dossierPersonnel();
     completer(programme, personnel);
     if (!accessibleEnEcriture(personnel))
         throw Erreur(u"Impossible d'écrire dans le dossier « %1 »."_s.arg(natif(personnel)));
-    return personnel;
+    return {personnel, {}};
 }
 
 } // namespace RepertoireDonnees

@@ -11,6 +11,11 @@ namespace RepertoireDonnees {
 // The delivered files and folders the program reads, as named beside the executable.
 const QStringList &fichiersLivres();
 
+// 0 when a file can be made in the folder and `octets` bytes written to it, else the system's
+// error number. A real attempt, whose file is removed at once: the permission bits say nothing of
+// a read-only mount, and root passes them.
+int essaiEcriture(const QString &dossier, qint64 octets = 0);
+
 // True when files can be created in the folder and, when it has one, in its IMAGES_FILMS.
 bool accessibleEnEcriture(const QString &dossier);
 
@@ -22,8 +27,19 @@ QString dossierPersonnel();
 // writable by the user. Raises Erreur, naming the file, when one cannot be made.
 void completer(const QString &programme, const QString &cible);
 
+struct Choix
+{
+    QString dossier;
+    // Why the catalogue in `dossier` cannot be saved (the system's reason, in French); empty when
+    // the folder can be written.
+    QString lectureSeule;
+};
+
 // The folder to run on: `programme` when it can be written, else dossierPersonnel() completed
-// from `programme`. Raises Erreur when the per-user folder cannot be made or filled.
-QString choisir(const QString &programme);
+// from `programme`. A program folder that cannot be written but holds a catalogue is the user's
+// own, not an installed program's: it is given with the reason, to be opened read-only or not at
+// all, never traded for another folder behind the user's back. Raises Erreur when the per-user
+// folder cannot be made or filled.
+Choix choisir(const QString &programme);
 
 } // namespace RepertoireDonnees

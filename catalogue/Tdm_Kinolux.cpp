@@ -500,7 +500,8 @@ void Tdm_Kinolux::lireBaseFilms()
     // A journal there is looked at once the catalogue is read (recupererJournal); the history
     // of other cards has no sense any more.
     m_journal.fermer();
-    m_etatJournal = EtatJournal::AExaminer;
+    // A catalogue opened read-only keeps none: the journal there stays for a later start.
+    m_etatJournal = lectureSeule() ? EtatJournal::Eteint : EtatJournal::AExaminer;
     if (m_pileAnnulation)
         m_pileAnnulation->clear();
     emit catalogueAReinitialiser();

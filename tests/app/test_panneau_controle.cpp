@@ -278,6 +278,34 @@ TEST_F(PanneauControle, EscapeAtTheSaveQuestionKeepsEverythingForTheNextStart)
     EXPECT_EQ(kinolux->dm_Kinolux().fichesFilms().size(), 2u);
 }
 
+// A folder the program cannot write: its catalogue is read, but nothing goes to its files, not
+// even the journal an earlier run left there.
+TEST_F(PanneauControle, ACatalogueOpenedReadOnlyIsReadButNeitherJournalledNorSaved)
+{
+    repertoire.ecrire(u"baseFilm.bdf"_s, uneFiche);
+    repertoire.ecrire(u"baseFilm.journal"_s, "le journal d'un arrêt");
+    const QString raison = u"Kinolux ne peut pas écrire dans le dossier « /films »."_s;
+    kinolux->ouvrirEnLectureSeule(raison);
+    pc().show();
+    pc().Image1Click();
+    fp().TimerDemarreTimer();
+    ASSERT_EQ(kinolux->dm_Kinolux().fichesFilms().size(), 1u);
+    EXPECT_EQ(dialogues.appels.size(), 0) << "no journal is looked at";
+    ajouterFiche(u"B"_s);
+
+    dialogues.reponses.enqueue(Dialogues::Reponse::Oui);
+    pc().boutonQuitterClick();
+
+    EXPECT_EQ(dialogues.erreurs(),
+              QStringList{u"Le catalogue est ouvert en lecture seule : %1\nIl n'a pas été "
+                          "enregistré."_s.arg(raison)});
+    EXPECT_EQ(repertoire.lire(u"baseFilm.bdf"_s), uneFiche);
+    EXPECT_EQ(repertoire.lire(u"baseFilm.journal"_s), "le journal d'un arrêt");
+    EXPECT_EQ(QDir(repertoire.chemin()).entryList({u"baseFilm.*"_s}, QDir::Files | QDir::Hidden),
+              (QStringList{u"baseFilm.bdf"_s, u"baseFilm.journal"_s}))
+        << "no version kept, no journal set aside";
+}
+
 TEST_F(PanneauControle, ActionsCarryTheirNames)
 {
     for (const char *nom :

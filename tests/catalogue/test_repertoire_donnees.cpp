@@ -1,6 +1,7 @@
 // The folder the program runs on: beside the executable when it can write there, otherwise the
 // user's data folder, filled from the delivered files without ever replacing the user's own.
 #include "catalogue/Erreur.h"
+#include "catalogue/RaisonsFrancaises.h"
 #include "catalogue/RepertoireDonnees.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -76,7 +78,7 @@ QStringList arbre(const QString &dossier)
 }
 
 // A program folder as the build or the package delivers it, with what must stay behind: the
-// executable, the stand-in's data and a catalogue saved there by someone else.
+// executable and the stand-in's data.
 class Dossiers : public ::testing::Test
 {
 protected:
@@ -98,7 +100,6 @@ protected:
         ecrire(programme.filePath(u"icones/naze.ico"_s), "ico naze");
         ecrire(programme.filePath(u"IMAGES_FILMS/SANSIMAGE.jpg"_s), "jpeg");
         ecrire(programme.filePath(u"coversite-donnees/fiches.txt"_s), "fiches");
-        ecrire(programme.filePath(u"baseFilm.bdf"_s), "<catalogue d'un autre/>");
     }
 
     QString personnel() const { return utilisateur.filePath(u"donnees/kinolux"_s); }
@@ -159,7 +160,9 @@ TEST_F(Dossiers, AWritableProgramFolderIsUsedAsItIsAndKeepsNoTrace)
     const Variable xdg("XDG_DATA_HOME", utilisateur.filePath(u"donnees"_s).toUtf8());
     const QStringList avant = arbre(programme.path());
 
-    EXPECT_EQ(RepertoireDonnees::choisir(programme.path()), programme.path());
+    const RepertoireDonnees::Choix choix = RepertoireDonnees::choisir(programme.path());
+    EXPECT_EQ(choix.dossier, programme.path());
+    EXPECT_TRUE(choix.lectureSeule.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(personnel())) << "nothing is copied for a writable folder";
     EXPECT_EQ(arbre(programme.path()), avant) << "the write test leaves no file behind";
 }
@@ -170,19 +173,37 @@ TEST_F(Dossiers, AReadOnlyProgramFolderSendsTheUserToTheirOwnFolderFilledFromIt)
     const QStringList avant = arbre(programme.path());
 
     const QString choisi =
-        sansDroitEcriture([this] { return RepertoireDonnees::choisir(programme.path()); });
+        sansDroitEcriture([this] { return RepertoireDonnees::choisir(programme.path()).dossier; });
 
     ASSERT_EQ(choisi, personnel());
     EXPECT_EQ(arbre(personnel()),
               (QStringList{u"IMAGES_FILMS"_s, u"IMAGES_FILMS/SANSIMAGE.jpg"_s,
                            u"baseFilmModele.bdf"_s, u"icones"_s, u"icones/naze.ico"_s,
                            u"icones/super.ico"_s, u"kinolux.ini"_s, u"movies.txt"_s}))
-        << "neither the executable, nor the stand-in's data, nor another catalogue";
+        << "neither the executable nor the stand-in's data";
     for (const QString &nom : {u"baseFilmModele.bdf"_s, u"movies.txt"_s, u"kinolux.ini"_s,
                                u"icones/super.ico"_s, u"IMAGES_FILMS/SANSIMAGE.jpg"_s})
         EXPECT_EQ(lire(QDir(personnel()).filePath(nom)), lire(programme.filePath(nom)))
             << nom.toStdString();
     EXPECT_EQ(arbre(programme.path()), avant) << "the program folder is left as delivered";
+}
+
+// The user's own catalogue in a folder they cannot write (a read-only disk, another user's
+// folder): never traded for an empty one elsewhere, it is given to be opened read-only.
+TEST_F(Dossiers, AFolderHoldingACatalogueItCannotWriteIsKeptAndSaysWhy)
+{
+    const Variable xdg("XDG_DATA_HOME", utilisateur.filePath(u"donnees"_s).toUtf8());
+    ecrire(programme.filePath(u"baseFilm.bdf"_s), "<mon catalogue/>");
+    const QStringList avant = arbre(programme.path());
+
+    const QString choisi = sansDroitEcriture([this] {
+        const RepertoireDonnees::Choix choix = RepertoireDonnees::choisir(programme.path());
+        return choix.dossier + u" | "_s + choix.lectureSeule;
+    });
+
+    EXPECT_EQ(choisi, programme.path() + u" | "_s + RaisonsFrancaises::systeme(EACCES));
+    EXPECT_FALSE(QFileInfo::exists(personnel())) << "nothing is copied elsewhere";
+    EXPECT_EQ(arbre(programme.path()), avant);
 }
 
 TEST_F(Dossiers, AProgramFolderWithoutItsIniGivesNone)
@@ -287,7 +308,7 @@ TEST_F(Dossiers, AUserFolderThatCannotBeMadeOrFilledIsAnErrorNamingIt)
     ecrire(utilisateur.filePath(u"autres/kinolux"_s), "un fichier");
     const Variable xdg("XDG_DATA_HOME", utilisateur.filePath(u"autres"_s).toUtf8());
     const QString choisi =
-        sansDroitEcriture([this] { return RepertoireDonnees::choisir(programme.path()); });
+        sansDroitEcriture([this] { return RepertoireDonnees::choisir(programme.path()).dossier; });
     EXPECT_EQ(choisi, u"Erreur : Impossible de créer le dossier « %1 »."_s.arg(
                           utilisateur.filePath(u"autres/kinolux"_s)));
 }
