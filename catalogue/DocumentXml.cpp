@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
@@ -202,6 +203,89 @@ void expliquerAnalyse(const pugi::xml_parse_result &analyse, const DocumentXml::
         u"ligne %1 : %2 (%3)"_s.arg(resultat.ligne)
             .arg(explication(analyse.status), QString::fromUtf8(analyse.description()));
 }
+
+#if !KINOLUX_SOUS_ASAN
+// The nodes and texts of a catalogue's document, millions of them, live in pages pugixml asks
+// for 32 KB at a time. From the heap, each 4 KB of them costs a page fault when first written,
+// a third of the time of a read or a save; carved from areas in huge pages, one fault gives
+// 2 MB. An area is given back to the system once nothing in it is used any more: a document
+// frees all its pages at once. Documents are made on several threads (imports, exports).
+namespace Arenes {
+
+constexpr size_t k_taille = size_t(8) << 20;
+constexpr size_t k_entete = 16;
+// Larger blocks (the buffer of a document parsed from a copy) come from the heap.
+constexpr size_t k_plusGrand = k_taille / 8;
+
+struct Arene
+{
+    size_t utilise;
+    size_t vivants;
+};
+constexpr size_t k_debut = (sizeof(Arene) + 15) & ~size_t(15);
+
+std::mutex verrou;
+Arene *courante = nullptr;
+
+void *allouer(size_t taille)
+{
+    const size_t total = (taille + k_entete + 15) & ~size_t(15);
+    char *bloc = nullptr;
+    Arene *arene = nullptr;
+    if (total > k_plusGrand) {
+        bloc = static_cast<char *>(std::malloc(total));
+        if (!bloc)
+            return nullptr;
+    } else {
+        const std::lock_guard<std::mutex> garde(verrou);
+        if (!courante || courante->utilise + total > k_taille) {
+            void *memoire =
+                mmap(nullptr, k_taille, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memoire == MAP_FAILED)
+                return nullptr;
+            madvise(memoire, k_taille, MADV_HUGEPAGE);
+            // The area left is given back once its last block is.
+            if (courante && courante->vivants == 0)
+                munmap(courante, k_taille);
+            courante = new (memoire) Arene{k_debut, 0};
+        }
+        arene = courante;
+        bloc = reinterpret_cast<char *>(arene) + arene->utilise;
+        arene->utilise += total;
+        ++arene->vivants;
+    }
+    std::memcpy(bloc, &arene, sizeof(arene));
+    return bloc + k_entete;
+}
+
+void liberer(void *pointeur)
+{
+    if (!pointeur)
+        return;
+    char *bloc = static_cast<char *>(pointeur) - k_entete;
+    Arene *arene = nullptr;
+    std::memcpy(&arene, bloc, sizeof(arene));
+    if (!arene) {
+        std::free(bloc);
+        return;
+    }
+    const std::lock_guard<std::mutex> garde(verrou);
+    if (--arene->vivants > 0)
+        return;
+    if (arene == courante)
+        arene->utilise = k_debut;
+    else
+        munmap(arene, k_taille);
+}
+
+// Before main: no document exists yet whose memory came from elsewhere.
+const bool installees = [] {
+    pugi::set_memory_management_functions(allouer, liberer);
+    return true;
+}();
+
+} // namespace Arenes
+#endif
 
 } // namespace
 

@@ -292,9 +292,36 @@ bool changee(const Empreinte &connue, const QString &fichier)
     return hashDe(fichier) != connue.hash;
 }
 
+Copie::Copie(const QString &fichier)
+{
+    const QFileInfo info(fichier);
+    if (!info.isFile())
+        return;
+    m_copie = std::make_unique<QSaveFile>(numero(fichier, 1));
+    m_faite = std::async(std::launch::async, [fichier, copie = m_copie.get(),
+                                              modification = millisecondes(info.lastModified())] {
+        return copier(fichier, *copie, modification);
+    });
+}
+
+Copie::~Copie()
+{
+    if (m_faite.valid())
+        m_faite.wait();
+    if (m_copie)
+        m_copie->cancelWriting();
+}
+
 bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle)
 {
-    if (!QFileInfo(fichier).isFile())
+    Copie copie(fichier);
+    return tourner(fichier, nouvelle, fichesNouvelle, copie);
+}
+
+bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle,
+             Copie &copieEnCours)
+{
+    if (!QFileInfo(fichier).isFile() || !copieEnCours.m_copie)
         return true;
     const Registre ancien = lireRegistre(fichier);
     QList<Version> versions{versionDe(fichier, ancien, k_courante)};
@@ -308,11 +335,9 @@ bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouv
     const QList<qsizetype> gardees = choisir(versions, fichesNouvelle, QDate::currentDate());
 
     // The copy is whole before any older version goes.
-    QSaveFile copie(numero(fichier, 1));
-    if (!copier(fichier, copie, versions[0].modification)) {
-        copie.cancelWriting();
+    QSaveFile &copie = *copieEnCours.m_copie;
+    if (!copieEnCours.m_faite.get())
         return false;
-    }
     bool reussi = true;
     for (qsizetype i = 1; i < versions.size(); ++i) {
         if (!gardees.contains(i))

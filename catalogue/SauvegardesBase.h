@@ -4,7 +4,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
+
+#include <future>
+#include <memory>
 
 class QFileDevice;
 
@@ -51,6 +55,23 @@ constexpr int k_nombre = 5;
 // could not be kept; no older one is dropped when the copy fails, and the save goes on, as it
 // loses nothing.
 bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle);
+
+// The copy of the file about to be replaced, made on another core while the new one is made and
+// written; tourner then only puts it in its place. Cancelled when it is not used.
+class Copie final
+{
+public:
+    explicit Copie(const QString &fichier);
+    ~Copie();
+    Copie(const Copie &) = delete;
+    Copie &operator=(const Copie &) = delete;
+
+private:
+    friend bool tourner(const QString &, const QFileDevice &, int, Copie &);
+    std::unique_ptr<QSaveFile> m_copie;
+    std::future<bool> m_faite;
+};
+bool tourner(const QString &fichier, const QFileDevice &nouvelle, int fichesNouvelle, Copie &copie);
 
 struct Sauvegarde
 {

@@ -676,6 +676,14 @@ void Tdm_Kinolux::ecrireBaseFilms()
     // The file was never read in this run: with nothing in memory there is nothing to save.
     if (m_etatBase == EtatBase::NonLue && existe && m_fichesFilms.empty())
         return;
+    // While the document is made, the other core reads the file on disk: its bytes tell whether
+    // another program changed it, and the copy that keeps it as a version is made.
+    std::future<bool> changement;
+    if (m_empreinte)
+        changement = std::async(std::launch::async, [connue = *m_empreinte, fichier] {
+            return SauvegardesBase::changee(connue, fichier);
+        });
+    SauvegardesBase::Copie copie(fichier);
 
     const QString modele = chemin(k_modele);
     DocumentXml::Tampon tamponModele;
@@ -707,7 +715,7 @@ void Tdm_Kinolux::ecrireBaseFilms()
     // Another program, a sync tool or a restored backup changed the file: never overwritten
     // without a word.
     bool conservee = false;
-    if (m_empreinte && SauvegardesBase::changee(*m_empreinte, fichier)) {
+    if (changement.valid() && changement.get()) {
         if (m_dialogues &&
             m_dialogues->question(
                 u"Kinolux - Catalogue modifié"_s,
@@ -736,7 +744,7 @@ void Tdm_Kinolux::ecrireBaseFilms()
         // The file being replaced is kept once the new one is whole, just before it takes its
         // place.
         if (ecrit) {
-            SauvegardesBase::tourner(fichier, sortie, int(m_fichesFilms.size()));
+            SauvegardesBase::tourner(fichier, sortie, int(m_fichesFilms.size()), copie);
             ecrit = sortie.commit();
         }
     }
