@@ -543,7 +543,13 @@ void Tdm_Kinolux::lireBaseFilms()
                                                                           chargement.raison));
     }
     if (!chargement.analyse) {
-        m_echecLecture = EchecLecture{natif(fichier), chargement.ligne, chargement.raison, 0};
+        // The line is said apart.
+        const QString ligne = u"ligne %1 : "_s.arg(chargement.ligne);
+        m_echecLecture =
+            EchecLecture{natif(fichier), chargement.ligne,
+                         chargement.raison.startsWith(ligne) ? chargement.raison.mid(ligne.size())
+                                                             : chargement.raison,
+                         0};
         throw Erreur(chargement.raison);
     }
     // Bytes that are not UTF-8 are read as U+FFFD, and saved so: the user is told where.

@@ -433,7 +433,10 @@ void TKinoluxFPrincipale::TimerDemarreTimer()
     if (m_baseChargee)
         return;
     m_baseChargee = true;
-    if (!executerCommande(m_dialogues, [this] { chargerBaseExecute(); }))
+    m_auDemarrage = true;
+    const bool charge = executerCommande(m_dialogues, [this] { chargerBaseExecute(); });
+    m_auDemarrage = false;
+    if (!charge)
         return;
     if (!executerCommande(m_dialogues,
                           [this] { m_ongletListeLecture->chargerListeLectureExecute(); }))
@@ -462,8 +465,12 @@ void TKinoluxFPrincipale::MAJ_ListeFilms()
 void TKinoluxFPrincipale::chargerBaseExecute()
 {
     try {
-        // A damaged or missing file offers its backups, or what could be read, read-only.
-        m_dm->ouvrirBaseFilms();
+        // At start, a damaged or missing file offers its backups, or what could be read,
+        // read-only.
+        if (m_auDemarrage)
+            m_dm->ouvrirBaseFilms();
+        else
+            m_dm->lireBaseFilms();
     } catch (...) {
         // The cards the views showed are gone: no view may keep one.
         MAJ_ListeFilms();

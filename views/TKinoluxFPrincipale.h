@@ -128,6 +128,8 @@ private:
     TAboutBox *m_aPropos = nullptr;
     QWidget *m_panneauControle = nullptr;
     bool m_baseChargee = false;
+    // The start-up load is under way.
+    bool m_auDemarrage = false;
 
     PaintBox *m_fond;
     QLabel *m_lbTitreOmbre;

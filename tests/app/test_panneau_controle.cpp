@@ -8,12 +8,16 @@
 #include "tests/support/RepertoireTest.h"
 #include "views/TKinoluxFPrincipale.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -326,4 +330,33 @@ TEST(DialoguesQtFiltre, FilterListsBecomeTheFileDialogsForm)
               u"Fichier AVI (*.avi);;Tous les fichiers (*.*)"_s);
     EXPECT_EQ(DialoguesQt::filtreQt(u"Fichier image (*.jpg;*.bmp)|*.jpg;*.bmp|"_s),
               u"Fichier image (*.jpg;*.bmp) (*.jpg *.bmp)"_s);
+}
+
+TEST(DialoguesQtQuestion, EscapeIsNeitherYesNorNoWithTwoButtonsToo)
+{
+    struct Cas
+    {
+        bool avecAnnuler;
+        int touche;
+        Dialogues::Reponse attendue;
+    };
+    const Cas cas[] = {
+        {false, Qt::Key_Escape, Dialogues::Reponse::Annuler},
+        {true, Qt::Key_Escape, Dialogues::Reponse::Annuler},
+        {false, Qt::Key_Return, Dialogues::Reponse::Oui},
+    };
+    for (const Cas &c : cas) {
+        DialoguesQt dialogues;
+        QMessageBox *vue = nullptr;
+        int boutonsVisibles = 0;
+        QTimer::singleShot(0, [&] {
+            vue = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(vue, nullptr);
+            for (QAbstractButton *bouton : vue->buttons())
+                boutonsVisibles += bouton->isVisibleTo(vue) ? 1 : 0;
+            QTest::keyClick(vue, Qt::Key(c.touche));
+        });
+        EXPECT_EQ(dialogues.question(u"Kinolux"_s, u"Enregistrer ?"_s, c.avecAnnuler), c.attendue);
+        EXPECT_EQ(boutonsVisibles, c.avecAnnuler ? 3 : 2);
+    }
 }

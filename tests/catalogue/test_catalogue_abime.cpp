@@ -164,8 +164,8 @@ TEST(CatalogueAbime, LeMessageDitLaLigneEtLaFauteEnFrancais)
     };
     const Cas cas[] = {
         {"<Kinolux_BaseFilms>\n<racine>\n<listeFichesFilms>\n<ficheFilm></listeFichesFilms>",
-         u"ligne 4 : balise fermante qui ne ferme pas la balise ouverte (Start-end tags "
-         "mismatch)"_s},
+         u"entier.\nLigne 4 : balise fermante qui ne ferme pas la balise ouverte (Start-end "
+         "tags mismatch)."_s},
         {"<Kinolux_BaseFilms/>", u"la liste des fiches manque (List index out of bounds (0))"_s},
         {baseAvec("<ficheFilm/>\n<ficheFilm><genres><occurence><b/></occurence></genres>"
                   "</ficheFilm>"),
@@ -203,7 +203,7 @@ TEST(RaisonsFrancaises, LesMessagesDuSystemeSontDitsEnFrancais)
     };
     for (const Cas &c : cas)
         EXPECT_EQ(RaisonsFrancaises::traduire(c.texte), c.attendu);
-    EXPECT_EQ(RaisonsFrancaises::systeme(EROFS),
-              u"le disque est en lecture seule ("_s +
-                  QString::fromLocal8Bit(std::strerror(EROFS)) + u')');
+    EXPECT_EQ(RaisonsFrancaises::systeme(EROFS), u"le disque est en lecture seule ("_s +
+                                                     QString::fromLocal8Bit(std::strerror(EROFS)) +
+                                                     u')');
 }

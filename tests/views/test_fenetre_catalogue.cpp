@@ -357,9 +357,11 @@ TEST_F(FenetreCatalogue, AFailedLoadLeavesNoViewHoldingAFormerCard)
 TEST_F(FenetreCatalogue, AFailingLoadAtStartUpIsReportedAndTheWindowStaysUsable)
 {
     ouvrir("<Kinolux_BaseFilms><racine></Kinolux_BaseFilms>");
-    ASSERT_EQ(dialogues.erreurs().size(), 1);
-    EXPECT_TRUE(dialogues.erreurs().first().contains(u"ligne"_s))
-        << dialogues.erreurs().first().toStdString();
+    EXPECT_TRUE(dialogues.erreurs().isEmpty());
+    ASSERT_EQ(dialogues.nombre(u"message"_s), 1);
+    const QString texte = dialogues.appels.first().texte;
+    for (const QString &attendu : {u"Ligne 1 : balise"_s, u"lecture seule"_s})
+        EXPECT_TRUE(texte.contains(attendu)) << texte.toStdString();
     EXPECT_TRUE(fp().isVisible());
     EXPECT_EQ(fp().listeFilms().count(), 0);
 }
