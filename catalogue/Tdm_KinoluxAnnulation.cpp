@@ -543,7 +543,15 @@ int Tdm_Kinolux::recupererJournal()
                 } else {
                     // A record that does not fit: the journal is kept aside, and a new one
                     // starts from the whole catalogue as it now is.
-                    conserverJournal();
+                    const QString conserve = conserverJournal();
+                    if (m_dialogues)
+                        m_dialogues->message(
+                            u"Kinolux - Modifications non enregistrées"_s,
+                            u"%1 modification(s) sur %2 ont pu être refaites ; la suite du "
+                            "journal ne correspond plus au catalogue. Le journal est conservé "
+                            "sous « %3 »."_s.arg(rejoues)
+                                .arg(nombre)
+                                .arg(natif(conserve)));
                     m_journal.commencer(fichier, baseDuJournal());
                     Journal::Changement tout{Journal::Changement::Genre::Tout, 0, 0, {}, {}};
                     for (const auto &fiche : m_fichesFilms)

@@ -3,6 +3,7 @@
 #include "catalogue/DialoguesJournalises.h"
 #include "catalogue/Journal.h"
 #include "catalogue/ModeleCatalogue.h"
+#include "catalogue/SauvegardesBase.h"
 #include "catalogue/Tdm_Kinolux.h"
 #include "tests/catalogue/OutilsCatalogue.h"
 #include "tests/support/DialoguesScriptes.h"
@@ -360,6 +361,29 @@ TEST(Journal, CeQuUneCommandeAChangeEstAuJournalAvantQuElleAttende)
     session.demarrer();
     EXPECT_EQ(session.recuperer(Dialogues::Reponse::Oui), 2);
     EXPECT_EQ(copie(session.dm->fichesFilms()), avant);
+}
+
+TEST(Journal, UnJournalQuiNeVaPlusQuEnPartieEstDitEtGarde)
+{
+    Session session;
+    session.preparer();
+    const QString base = session.repertoire.fichier(u"baseFilm.bdf"_s);
+    const SauvegardesBase::Empreinte empreinte = SauvegardesBase::Empreinte::de(base);
+    {
+        // Of the file as it is, but its second record removes a card that is not there.
+        Journal::Ecrivain ecrivain;
+        ecrivain.commencer(session.repertoire.fichier(u"baseFilm.journal"_s),
+                           {empreinte.hash, empreinte.taille});
+        ecrivain.ajouter({{Genre::Retirer, 0, 1, {}}});
+        ecrivain.ajouter({{Genre::Retirer, 7, 1, {}}});
+    }
+    session.demarrer();
+    EXPECT_EQ(session.recuperer(Dialogues::Reponse::Oui), 1);
+    EXPECT_EQ(session.dm->fichesFilms().size(), 2u);
+    ASSERT_EQ(session.journauxConserves().size(), 1);
+    ASSERT_EQ(session.dialogues.appels.size(), 2);
+    EXPECT_TRUE(session.dialogues.appels[1].texte.startsWith(u"1 modification(s) sur 2"_s));
+    EXPECT_TRUE(session.dialogues.appels[1].texte.contains(session.journauxConserves()[0]));
 }
 
 TEST(Journal, LaFermetureDuCatalogueEtLEnregistrementVidentLeJournal)
