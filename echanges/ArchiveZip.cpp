@@ -103,7 +103,11 @@ QByteArray ArchiveZip::inflater(const QString &entree, qint64 nombre, qint64 ann
     constexpr qsizetype k_morceau = 1 << 20;
     while (octets.size() < nombre) {
         const qsizetype avant = octets.size();
-        const qsizetype morceau = qsizetype(std::min<qint64>(k_morceau, nombre - avant));
+        qsizetype morceau = qsizetype(std::min<qint64>(k_morceau, nombre - avant));
+        // Up to the announced size and one byte more, which tells an entry that lied: a small
+        // entry costs no large block.
+        if (annonce >= avant)
+            morceau = qsizetype(std::min<qint64>(morceau, annonce - avant + 1));
         octets.resize(avant + morceau);
         const zip_int64_t lus = zip_fread(fichier, octets.data() + avant, zip_uint64_t(morceau));
         if (lus < 0) {

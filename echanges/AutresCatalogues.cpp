@@ -6,6 +6,7 @@
 #include "catalogue/Recherche.h"
 #include "echanges/ArchiveZip.h"
 #include "echanges/FichierEntier.h"
+#include "import/Jpeg.h"
 #include "import/Windows1252.h"
 
 #include <QBuffer>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -837,12 +839,22 @@ QString nonCopiee(const QString &raison)
 // why.
 QString extensionImage(const QByteArray &octets, QString &refus)
 {
-    QBuffer tampon;
-    tampon.setData(octets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon);
-    const QByteArray format = lecteur.format();
-    const QSize taille = format == "jpeg" || format == "png" ? lecteur.size() : QSize();
+    // Read by libjpeg, or the PNG's own header chunk: asking Qt's image plugins whether they
+    // read the bytes costs more than reading them, at thousands of covers.
+    const QByteArrayView debut(octets);
+    const bool png = debut.startsWith("\x89PNG\r\n\x1A\n");
+    QSize taille;
+    if (png && debut.size() >= 24 && debut.sliced(12, 4) == "IHDR") {
+        const auto grand = [&debut](qsizetype i) {
+            return qint64(quint8(debut[i])) << 24 | quint8(debut[i + 1]) << 16 |
+                   quint8(debut[i + 2]) << 8 | quint8(debut[i + 3]);
+        };
+        if (grand(16) <= std::numeric_limits<int>::max() &&
+            grand(20) <= std::numeric_limits<int>::max())
+            taille = QSize(int(grand(16)), int(grand(20)));
+    } else if (!png) {
+        taille = Jpeg::taille(debut);
+    }
     if (taille.isEmpty()) {
         refus = nonCopiee(u"ce n'est pas une image"_s);
         return {};
@@ -852,7 +864,7 @@ QString extensionImage(const QByteArray &octets, QString &refus)
         refus = nonCopiee(u"image démesurée (%1 × %2)"_s.arg(taille.width()).arg(taille.height()));
         return {};
     }
-    return format == "jpeg" ? u".jpg"_s : u".png"_s;
+    return png ? u".png"_s : u".jpg"_s;
 }
 
 // A cover checked: at most `plafond` bytes, within the `reste` bytes left to the covers, a JPEG

@@ -29,22 +29,29 @@ namespace Jpeg {
 
 bool enTeteLisible(QByteArrayView octets)
 {
+    return !taille(octets).isEmpty();
+}
+
+QSize taille(QByteArrayView octets)
+{
     if (octets.isEmpty())
-        return false;
+        return {};
     jpeg_decompress_struct info{};
     Erreurs erreurs{};
     info.err = jpeg_std_error(&erreurs.base);
     erreurs.base.error_exit = sortir;
     erreurs.base.output_message = taire;
     jpeg_create_decompress(&info);
-    bool lisible = false;
+    QSize resultat;
     if (setjmp(erreurs.retour) == 0) {
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(octets.data()),
                      static_cast<unsigned long>(octets.size()));
-        lisible = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
+            resultat = QSize(int(info.image_width), int(info.image_height));
     }
     jpeg_destroy_decompress(&info);
-    return lisible;
+    // A header that says 0 × 0 is read, yet holds no picture.
+    return resultat.isEmpty() ? QSize() : resultat;
 }
 
 } // namespace Jpeg
